@@ -1,0 +1,37 @@
+# Helpers that keep the per-folder CMakeLists files short.
+
+# pakton_library(NAME SOURCES ... [DEPS ...])
+# A static library of common/ code; its folder's parent is the include root,
+# so callers write #include "crypto/SHA512.h".
+function(pakton_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/common)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE pakton_options)
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+endfunction()
+
+# pakton_gtest(NAME SOURCES ... [DEPS ...] [LABELS ...])
+# One GoogleTest program; each test case becomes a CTest test carrying LABELS
+# (default "unit"; "e2e" and "gui" mark whole-program runs).
+function(pakton_gtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  if(NOT ARG_LABELS)
+    set(ARG_LABELS unit)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} pakton_testsupport GTest::gtest GTest::gmock
+                        GTest::gtest_main pakton_options)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES LABELS "${ARG_LABELS}")
+endfunction()
+
+# pakton_fuzzer(NAME SOURCES ... [DEPS ...])
+function(pakton_fuzzer name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} pakton_options)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+endfunction()

@@ -1,0 +1,163 @@
+#include "platform/Process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+namespace pakton {
+
+namespace {
+
+class TFd {
+public:
+  TFd() = default;
+  explicit TFd(int fd) : Fd(fd) {}
+  TFd(const TFd&) = delete;
+  TFd& operator=(const TFd&) = delete;
+  ~TFd() { Close(); }
+  void Close() {
+    if (Fd >= 0) ::close(Fd);
+    Fd = -1;
+  }
+  int Fd = -1;
+};
+
+struct TPipe {
+  TFd Read, Write;
+  TPipe() {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+      throw EProcessError(std::string("Cannot create a pipe: ") + std::strerror(errno));
+    Read.Fd = fds[0];
+    Write.Fd = fds[1];
+  }
+};
+
+[[noreturn]] void ExecChild(const std::vector<std::string>& argv, const TProcessOptions& options,
+                            TPipe& in, TPipe& out, TPipe& err, TPipe& report) {
+  ::setpgid(0, 0);
+  ::dup2(in.Read.Fd, STDIN_FILENO);
+  ::dup2(out.Write.Fd, STDOUT_FILENO);
+  ::dup2(err.Write.Fd, STDERR_FILENO);
+  ::signal(SIGPIPE, SIG_DFL);
+  for (const auto& [name, value] : options.Environment) {
+    if (value.empty())
+      ::unsetenv(name.c_str());
+    else
+      ::setenv(name.c_str(), value.c_str(), 1);
+  }
+  if (!options.WorkingDir.empty() && ::chdir(options.WorkingDir.c_str()) != 0) {
+    const int error = errno;
+    [[maybe_unused]] auto written = ::write(report.Write.Fd, &error, sizeof error);
+    ::_exit(127);
+  }
+  std::vector<char*> args;
+  for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  ::execvp(args[0], args.data());
+  const int error = errno;
+  [[maybe_unused]] auto written = ::write(report.Write.Fd, &error, sizeof error);
+  ::_exit(127);
+}
+
+// Shuttles standard input and output until both output pipes close or time runs out.
+bool Pump(const std::string& input, TFd& in, TFd& out, TFd& err, TProcessResult& result,
+          std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  size_t written = 0;
+  if (input.empty()) in.Close();
+  char buffer[65536];
+  while (out.Fd >= 0 || err.Fd >= 0) {
+    pollfd fds[3];
+    nfds_t count = 0;
+    for (TFd* fd : {&out, &err})
+      if (fd->Fd >= 0) fds[count++] = {fd->Fd, POLLIN, 0};
+    if (in.Fd >= 0) fds[count++] = {in.Fd, POLLOUT, 0};
+    int wait = -1;
+    if (timeout.count() > 0) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      wait = static_cast<int>(left.count());
+    }
+    if (::poll(fds, count, wait) < 0) {
+      if (errno == EINTR) continue;
+      throw EProcessError(std::string("poll failed: ") + std::strerror(errno));
+    }
+    for (nfds_t i = 0; i < count; ++i) {
+      if (fds[i].revents == 0) continue;
+      if (fds[i].fd == in.Fd) {
+        const ssize_t n = ::write(in.Fd, input.data() + written, input.size() - written);
+        if (n < 0 || (written += static_cast<size_t>(n)) == input.size()) in.Close();
+        continue;
+      }
+      TFd& source = fds[i].fd == out.Fd ? out : err;
+      std::string& sink = &source == &out ? result.Out : result.Err;
+      const ssize_t n = ::read(source.Fd, buffer, sizeof buffer);
+      if (n > 0)
+        sink.append(buffer, static_cast<size_t>(n));
+      else if (n == 0 || errno != EINTR)
+        source.Close();
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+TProcessResult RunProcess(const std::vector<std::string>& argv, const TProcessOptions& options) {
+  if (argv.empty()) throw EProcessError("No program to run");
+  TPipe in, out, err, report;
+  ::fcntl(in.Write.Fd, F_SETFL, O_NONBLOCK);
+  // A child that exits early must not kill us through a broken standard-input pipe.
+  struct sigaction ignore{}, previous{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &ignore, &previous);
+
+  const pid_t pid = ::fork();
+  if (pid < 0) throw EProcessError(std::string("fork failed: ") + std::strerror(errno));
+  if (pid == 0) ExecChild(argv, options, in, out, err, report);
+
+  in.Read.Close();
+  out.Write.Close();
+  err.Write.Close();
+  report.Write.Close();
+  int childError = 0;
+  const bool startFailed = ::read(report.Read.Fd, &childError, sizeof childError) > 0;
+
+  TProcessResult result;
+  if (!startFailed && !Pump(options.Input, in.Write, out.Read, err.Read, result, options.Timeout)) {
+    result.TimedOut = true;
+    ::kill(-pid, SIGKILL);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  ::sigaction(SIGPIPE, &previous, nullptr);
+  if (startFailed)
+    throw EProcessError("Cannot start " + argv[0] + ": " + std::strerror(childError));
+  if (WIFEXITED(status)) result.ExitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.Signal = WTERMSIG(status);
+  return result;
+}
+
+std::optional<std::filesystem::path> FindProgram(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  if (!path) return std::nullopt;
+  std::stringstream dirs(path);
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    const auto candidate = std::filesystem::path(dir.empty() ? "." : dir) / name;
+    if (::access(candidate.c_str(), X_OK) == 0 && !std::filesystem::is_directory(candidate))
+      return candidate;
+  }
+  return std::nullopt;
+}
+
+}  // namespace pakton
