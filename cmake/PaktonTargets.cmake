@@ -28,10 +28,20 @@ function(pakton_gtest name)
 endfunction()
 
 # pakton_fuzzer(NAME SOURCES ... [DEPS ...])
+# A libFuzzer target, named fuzz_*; its seed corpus, if any, lives in fuzz/corpus/NAME.
 function(pakton_fuzzer name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} pakton_options)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+endfunction()
+
+# pakton_benchmark(NAME SOURCES ... [DEPS ...])
+# A Google Benchmark program, named bench_*; `make bench` runs them all.
+function(pakton_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark pakton_options)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
