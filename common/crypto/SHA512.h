@@ -19,6 +19,8 @@ THashDigest Sha512Final(THashContext& ctx);
 // Appends bitLen (0..7) message bits taken from the top of bData before finishing.
 THashDigest Sha512FinalBits(THashContext& ctx, uint8_t bData, unsigned bitLen);
 THashDigest Sha512Digest(const void* data, size_t length);
+// Replaces digest by its own SHA-512, times times: the inner loop of key derivation.
+void Sha512Iterate(THashDigest& digest, uint32_t times);
 
 const THashDesc& Sha512Descriptor();
 

@@ -26,4 +26,7 @@ private:
 
 TSha256Digest Sha256Hmac(std::span<const uint8_t> key, std::span<const uint8_t> data);
 
+// Compares MACs and tags in a time that does not depend on where they differ.
+bool ConstantTimeEquals(std::span<const uint8_t> a, std::span<const uint8_t> b);
+
 }  // namespace pakton

@@ -1,0 +1,16 @@
+#pragma once
+// The AES-NI engine; only called when the processor reports the instructions.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace pakton::aesni {
+
+bool Supported();
+// rk: 15 round keys of 16 bytes, 16-byte aligned; decryption takes the inverse schedule.
+void EncryptECB(const uint8_t* rk, const uint8_t* in, uint8_t* out, size_t blocks);
+void DecryptECB(const uint8_t* rk, const uint8_t* in, uint8_t* out, size_t blocks);
+void EncryptCBC(const uint8_t* rk, uint8_t* iv, const uint8_t* in, uint8_t* out, size_t blocks);
+void DecryptCBC(const uint8_t* rk, uint8_t* iv, const uint8_t* in, uint8_t* out, size_t blocks);
+
+}  // namespace pakton::aesni
