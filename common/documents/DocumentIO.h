@@ -23,7 +23,6 @@ class TDocumentReader {
 public:
   explicit TDocumentReader(TStream& stream) : FStream(stream), FSize(stream.Size()) {}
 
-  TStream& Stream() { return FStream; }
   int64_t Remaining();
 
   int32_t ReadInt32();

@@ -1,7 +1,6 @@
 #include "documents/USDFThemeEx.h"
 
 #include <array>
-#include <cstring>
 #include <system_error>
 
 #include "documents/DocumentIO.h"

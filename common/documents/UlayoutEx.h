@@ -53,7 +53,7 @@ public:
   static constexpr size_t kCapacity = N;
 
   bool IsEmpty() const { return FBytes[0] == 0 && (sizeof(TUnit) == 1 || FBytes[1] == 0); }
-  // The text as UTF-8; unpaired surrogates and undefined code-page bytes are replaced.
+  // The text as UTF-8; unpaired surrogates become U+FFFD, 8-bit text is widened.
   std::string Text() const;
   // Stores the text cut to N - 1 code units (never inside a surrogate pair), then a NUL,
   // and zeros up to the end of the field.

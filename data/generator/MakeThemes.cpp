@@ -6,6 +6,8 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "Canvas.h"
