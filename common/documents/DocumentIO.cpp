@@ -1,0 +1,117 @@
+#include "documents/DocumentIO.h"
+
+#include <algorithm>
+
+#include "platform/Codepage.h"
+#include "platform/Unicode.h"
+
+namespace pakton {
+
+namespace {
+
+std::u16string UnitsFromBytes(std::string_view bytes, bool bigEndian) {
+  std::u16string units(bytes.size() / 2, u'\0');
+  for (size_t i = 0; i < units.size(); ++i) {
+    const auto first = static_cast<uint8_t>(bytes[2 * i]);
+    const auto second = static_cast<uint8_t>(bytes[2 * i + 1]);
+    units[i] = static_cast<char16_t>(bigEndian ? first << 8 | second : second << 8 | first);
+  }
+  return units;
+}
+
+// The conversions below keep a NUL as a character; the string readers cut at it first.
+std::string UnitsToUtf8(std::u16string_view units) {
+  return Utf16ToUtf8(units, TInvalidText::itReplace);
+}
+
+std::string DecodeAnsi(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (const char byte : bytes) {
+    const auto value = static_cast<unsigned char>(byte);
+    AppendUtf8(text, DecodeCodepageByte(TCodepage::cpAnsi1252, value).value_or(value));
+  }
+  return text;
+}
+
+}  // namespace
+
+int64_t TDocumentReader::Remaining() { return FSize - FStream.Position(); }
+
+int32_t TDocumentReader::ReadInt32() {
+  if (Remaining() < 4) throw ETruncatedDocument();
+  return FStream.ReadInt32();
+}
+
+void TDocumentReader::ReadBytes(void* buffer, size_t count) {
+  if (Remaining() < static_cast<int64_t>(count)) throw ETruncatedDocument();
+  FStream.ReadBuffer(buffer, count);
+}
+
+size_t TDocumentReader::ReadCount(size_t unitSize) {
+  const int32_t count = ReadInt32();
+  if (count < 0 || Remaining() < int64_t{count} * static_cast<int64_t>(unitSize))
+    throw ETruncatedDocument();
+  return static_cast<size_t>(count);
+}
+
+std::string TDocumentReader::ReadWideString() {
+  std::string bytes(ReadCount(2) * 2, '\0');
+  FStream.ReadBuffer(bytes.data(), bytes.size());
+  return WideUnitsToUtf8(UnitsFromBytes(bytes, false));
+}
+
+std::string TDocumentReader::ReadAnsiString() {
+  std::string bytes(ReadCount(1), '\0');
+  FStream.ReadBuffer(bytes.data(), bytes.size());
+  return AnsiStringToUtf8(bytes);
+}
+
+std::string TDocumentReader::ReadRest() {
+  std::string bytes(static_cast<size_t>(std::max<int64_t>(Remaining(), 0)), '\0');
+  FStream.ReadBuffer(bytes.data(), bytes.size());
+  return bytes;
+}
+
+void WriteWideString(TStream& stream, std::string_view utf8) {
+  const std::u16string units = Utf8ToUtf16(utf8, TInvalidText::itReplace);
+  std::string bytes;
+  bytes.reserve(4 + 2 * units.size());
+  const auto count = static_cast<uint32_t>(units.size());
+  for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<char>(count >> shift));
+  for (const char16_t unit : units) {
+    bytes.push_back(static_cast<char>(unit & 0xFF));
+    bytes.push_back(static_cast<char>(unit >> 8));
+  }
+  stream.WriteBytes(bytes);
+}
+
+std::string WideUnitsToUtf8(std::u16string_view units) {
+  return UnitsToUtf8(units.substr(0, units.find(u'\0')));
+}
+
+std::string AnsiStringToUtf8(std::string_view bytes) {
+  return DecodeAnsi(bytes.substr(0, bytes.find('\0')));
+}
+
+std::string DecodeTextFile(std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) return std::string(bytes.substr(3));
+  if (bytes.starts_with("\xFF\xFE")) return UnitsToUtf8(UnitsFromBytes(bytes.substr(2), false));
+  if (bytes.starts_with("\xFE\xFF")) return UnitsToUtf8(UnitsFromBytes(bytes.substr(2), true));
+  return DecodeAnsi(bytes);
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+    lines.emplace_back(text.substr(start, end - start));
+    start = end;
+    if (start < text.size() && text[start] == '\r') ++start;
+    if (start < text.size() && text[start] == '\n') ++start;
+  }
+  return lines;
+}
+
+}  // namespace pakton
