@@ -194,9 +194,9 @@ public:
   virtual TXmlNode* PreviousSibling(const TXmlNode* node) const;
 
 private:
-  friend class TXmlNode;
+  // Frees nodes with their subtrees from a work list, so that depth costs heap, not stack.
+  static void FreeSubtrees(std::vector<TXmlNode*> nodes);
   TXmlNode* Link(std::unique_ptr<TXmlNode> node, size_t position);
-  bool SameName(std::string_view a, std::string_view b) const;
   template <class TMatch>
   TXmlNode* FindIf(std::string_view name, TXmlNodeTypes nodeTypes, TMatch match) const;
 
@@ -419,7 +419,10 @@ private:
   TXmlTextEncoding WriteEncoding() const;
   std::string HeaderAttribute(std::string_view name) const;
   void SetHeaderAttribute(std::string_view name, std::string_view value);
-  void OpenTag(std::string& out, const TXmlNode& node, std::string_view prefix);
+  void OpenTag(std::string& out, bool plain, std::string_view prefix);
+  // Writes a node up to its children; true when children and an end tag must follow.
+  bool WriteStart(std::string& out, const TXmlNode& node, std::string_view prefix);
+  void WriteEnd(std::string& out, const TXmlNode& node, std::string_view prefix);
 
   TXmlNode* FDocumentElement = nullptr;
   TXmlNode* FHeader = nullptr;
