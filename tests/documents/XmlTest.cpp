@@ -145,6 +145,7 @@ TEST(XmlDocumentTest, KeyTableIsWrittenAsPureAsciiWithFixedLayout) {
             "  </TABLE>\r\n"
             "</Root>");
   for (const char c : bytes) EXPECT_LT(static_cast<unsigned char>(c), 0x80);
+  EXPECT_EQ(table.Text(), bytes) << "the text the writer stores is these bytes";
 
   // The stub reads it back with a fresh document.
   TXmlVMSimple reader;
