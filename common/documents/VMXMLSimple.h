@@ -355,7 +355,8 @@ public:
   std::string Text() { return GetText(); }
   std::string Xml() { return GetText(); }
   virtual std::string GetText();
-  // Parses value as UTF-8 text, whatever the current declaration names.
+  // Parses value as UTF-8 text, whatever the current declaration names; a leading U+FEFF
+  // (as Text returns it) is skipped.
   virtual void SetText(std::string_view value);
   void SetXml(std::string_view value) { SetText(value); }
 
