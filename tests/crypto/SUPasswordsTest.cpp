@@ -22,7 +22,7 @@ public:
   explicit TScriptedRandom(std::string script) : FScript(std::move(script)) {}
   void Generate(void* p, size_t size) override {
     ASSERT_LE(FPosition + size, FScript.size());
-    std::memcpy(p, FScript.data() + FPosition, size);
+    if (size > 0) std::memcpy(p, FScript.data() + FPosition, size);
     FPosition += size;
   }
 
@@ -31,7 +31,7 @@ private:
   size_t FPosition = 0;
 };
 
-std::shared_ptr<TSUBaseRandomGenerator> Scripted(std::string script) {
+std::shared_ptr<TScriptedRandom> Scripted(std::string script) {
   return std::make_shared<TScriptedRandom>(std::move(script));
 }
 
@@ -90,10 +90,9 @@ TEST(SUPasswordGenerator, EveryGeneratingOperationNeedsAnAlphabet) {
 
 TEST(SUPasswordGenerator, EachRandomByteChoosesOneCharacter) {
   TSUPasswordGenerator generator;
-  generator.SetRandomGenerator(Scripted(std::string("\x00\x5D\x5E\xFF", 4)));
+  const auto script = Scripted(std::string("\x00\x5D\x5E\xFF\x01\x02\x03\xFF", 8));
+  generator.SetRandomGenerator(script);  // held weakly: script keeps it alive
   EXPECT_EQ(generator.Generate(4), "A?A$");  // 0, 93, 94 mod 94, 255 mod 94 = 67
-
-  generator.SetRandomGenerator(Scripted("\x01\x02\x03\xFF"));
   EXPECT_EQ(generator.GenerateByteArray(4), (TBytes{1, 2, 3, 255}));  // unchanged
 
   EXPECT_EQ(generator.Generate(0), "");
@@ -111,7 +110,8 @@ TEST(SUPasswordGenerator, LengthRangeNeverReachesItsUpperEnd) {
     TSUPasswordGenerator generator;
     std::string script(4 + 12, 'x');
     std::memcpy(script.data(), &c.Random, 4);
-    generator.SetRandomGenerator(Scripted(script));
+    const auto scripted = Scripted(script);
+    generator.SetRandomGenerator(scripted);
     EXPECT_EQ(generator.Generate(10, 13).size(), static_cast<size_t>(c.Length)) << c.Random;
   }
 

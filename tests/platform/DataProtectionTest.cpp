@@ -37,11 +37,14 @@ protected:
 
 TEST_F(DataProtection, RoundTripsAndKeepsNothingInTheClear) {
   const std::string secrets[] = {"", "x", "exactly sixteen!", std::string(1000, 's') + "ende"};
+  // Long enough that chance cannot put it into random bytes.
   for (const auto& secret : secrets) {
     for (const bool shared : {false, true}) {
       const TBytes blob = FAnn.Protect(ToBytes(secret), shared);
       EXPECT_EQ(ToString(FAnn.Unprotect(blob)), secret);
-      if (!secret.empty()) EXPECT_EQ(ToString(blob).find(secret), std::string::npos);
+      if (secret.size() > 8) {
+        EXPECT_EQ(ToString(blob).find(secret), std::string::npos);
+      }
     }
   }
   // A fresh IV every time: equal values are not recognisable.
