@@ -1,14 +1,10 @@
 #include "crypto/Salt.h"
 
-#include "crypto/SURandom.h"
+#include "crypto/SUPasswords.h"
 
 namespace pakton {
 
-TBytes NewSalt(size_t size) {
-  TSUFastRandomGenerator generator;
-  TBytes salt(size);
-  generator.Generate(salt.data(), salt.size());
-  return salt;
-}
+// A fresh password generator brings a freshly seeded random generator of its own.
+TBytes NewSalt(size_t size) { return TSUPasswordGenerator().GenerateByteArray(static_cast<int>(size)); }
 
 }  // namespace pakton
