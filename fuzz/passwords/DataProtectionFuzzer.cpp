@@ -9,25 +9,29 @@
 
 namespace {
 
-pakton::TDataProtector& Protector() {
-  static const std::filesystem::path folder = [] {
-    char name[] = "/tmp/fuzz-protect-XXXXXX";
-    return std::filesystem::path(::mkdtemp(name));
+// Plain storage, still valid when the exit handler runs.
+char gKeyFolder[] = "/tmp/fuzz-protect-XXXXXX";
+
+void RemoveKeyFolder() { std::filesystem::remove_all(gKeyFolder); }
+
+// Both keys exist, so the fuzzer reaches the tag check and the decryption.
+const pakton::TDataProtector& Protector() {
+  static const pakton::TDataProtector protector = [] {
+    if (!::mkdtemp(gKeyFolder)) std::abort();
+    std::atexit(RemoveKeyFolder);
+    const std::filesystem::path folder(gKeyFolder);
+    pakton::TDataProtector made({folder / "protect.key", folder / "machine.key"});
+    made.Protect({}, false);
+    made.Protect({}, true);
+    return made;
   }();
-  static pakton::TDataProtector protector({folder / "protect.key", folder / "machine.key"});
   return protector;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  auto& protector = Protector();
-  static const bool keysMade = [&] {
-    protector.Protect({}, false);
-    protector.Protect({}, true);
-    return true;
-  }();
-  (void)keysMade;
+  const auto& protector = Protector();
   try {
     protector.Unprotect(std::span(data, size));
   } catch (const pakton::ESUDataProtectionError&) {
