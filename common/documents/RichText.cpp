@@ -1,0 +1,52 @@
+#include "documents/RichText.h"
+
+#include <algorithm>
+
+namespace pakton {
+
+void TRichParagraph::Append(std::string_view text, const TCharFormat& format,
+                            std::string_view link) {
+  if (text.empty()) return;
+  if (!Runs.empty() && Runs.back().Format == format && Runs.back().Link == link) {
+    Runs.back().Text.append(text);
+    return;
+  }
+  Runs.push_back(TRichRun{std::string(text), format, std::string(link)});
+}
+
+TRichText PlainTextToRichText(std::string_view utf8, const TCharFormat& format) {
+  TRichText text;
+  size_t start = 0;
+  while (true) {
+    const size_t end = utf8.find_first_of("\r\n", start);
+    TRichParagraph& paragraph = text.Paragraphs.emplace_back();
+    paragraph.Append(utf8.substr(start, end - start), format);
+    if (end == std::string_view::npos) break;
+    start = end + (utf8.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    if (start == utf8.size()) break;
+  }
+  return text;
+}
+
+std::string RichTextToPlainText(const TRichText& text) {
+  std::string plain;
+  for (size_t i = 0; i < text.Paragraphs.size(); ++i) {
+    if (i > 0) plain += '\n';
+    for (const TRichRun& run : text.Paragraphs[i].Runs) plain += run.Text;
+  }
+  return plain;
+}
+
+bool IsRichTextBlank(const TRichText& text) {
+  for (const TRichParagraph& paragraph : text.Paragraphs) {
+    for (const TRichRun& run : paragraph.Runs) {
+      const bool blank = std::all_of(run.Text.begin(), run.Text.end(), [](char c) {
+        return static_cast<unsigned char>(c) <= ' ';
+      });
+      if (!blank) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace pakton

@@ -1,0 +1,717 @@
+#include "documents/RtfReader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "documents/LinkDetection.h"
+#include "platform/Codepage.h"
+#include "platform/Files.h"
+#include "platform/Unicode.h"
+
+namespace pakton {
+
+namespace {
+
+// Groups nested deeper than this share the state of the deepest level, so hostile input
+// cannot make the reader's memory grow with its nesting.
+constexpr size_t kMaxGroupDepth = 1000;
+// Longer control words are no words we know; they are read and ignored.
+constexpr size_t kMaxWordLength = 32;
+constexpr int kMaxFontSize = 3276;  // half-points; the largest size writers accept
+constexpr int kSymbolCharset = 2;
+
+enum class TDestination {
+  dsText,
+  dsSkip,
+  dsFontTable,
+  dsColorTable,
+  dsFieldInstruction,
+  dsListText,    // the number or bullet in front of a list paragraph
+  dsAlternative  // the 8-bit copy of \upr, superseded by its \ud copy
+};
+
+struct TCharState {
+  int Font = -1;  // -1: the document's default font
+  int FontSize = kDefaultFontSize;
+  bool Bold = false;
+  bool Italic = false;
+  bool Underline = false;
+  bool StrikeOut = false;
+  bool Hidden = false;
+  TVerticalPosition Position = TVerticalPosition::vpNormal;
+  int TextColor = 0;  // colour-table indexes
+  int BackColor = 0;
+  bool operator==(const TCharState&) const = default;
+};
+
+struct TGroupState {
+  TDestination Destination = TDestination::dsText;
+  TCharState Char;
+  TParagraphFormat Paragraph;
+  int UnicodeSkip = 1;
+  int Field = -1;      // the field whose instruction or result this group belongs to
+  int LinkField = -1;  // the hyperlink field whose result this text is
+};
+
+struct TFont {
+  std::string Name;
+  bool NameDone = false;
+  bool Symbol = false;
+};
+
+struct TField {
+  std::string Instruction;
+  std::string Link;
+};
+
+enum class TWord {
+  wSkipDestination, wFontTable, wColorTable, wField, wFieldInstruction, wFieldResult,
+  wListText, wAlternative, wUnicodeAlternative, wBinary,
+  wParagraph, wLine, wTab, wCell, wRow, wChar,
+  wParagraphDefault, wPlain, wAlign, wLeftIndent, wRightIndent, wFirstIndent, wSpaceBefore,
+  wSpaceAfter,
+  wBold, wItalic, wUnderline, wUnderlineNone, wStrikeOut, wHidden, wSubscript, wSuperscript,
+  wNoSuperSub, wUp, wDown, wFont, wFontSize, wTextColor, wBackColor,
+  wUnicodeSkip, wUnicode, wAnsiCodepage, wOemCodepage, wDefaultFont, wFontCharset,
+  wRed, wGreen, wBlue
+};
+
+struct TKeyword {
+  TWord Word;
+  int Value = 0;
+};
+
+const std::unordered_map<std::string_view, TKeyword>& Keywords() {
+  static const std::unordered_map<std::string_view, TKeyword> keywords = [] {
+    std::unordered_map<std::string_view, TKeyword> map{
+        {"fonttbl", {TWord::wFontTable}}, {"colortbl", {TWord::wColorTable}},
+        {"field", {TWord::wField}}, {"fldinst", {TWord::wFieldInstruction}},
+        {"fldrslt", {TWord::wFieldResult}}, {"listtext", {TWord::wListText}},
+        {"pntext", {TWord::wListText}}, {"upr", {TWord::wAlternative}},
+        {"ud", {TWord::wUnicodeAlternative}}, {"bin", {TWord::wBinary}},
+        {"par", {TWord::wParagraph}}, {"sect", {TWord::wParagraph}},
+        {"page", {TWord::wParagraph}}, {"line", {TWord::wLine}}, {"tab", {TWord::wTab}},
+        {"cell", {TWord::wCell}}, {"nestcell", {TWord::wCell}}, {"row", {TWord::wRow}},
+        {"nestrow", {TWord::wRow}},
+        {"lquote", {TWord::wChar, 0x2018}}, {"rquote", {TWord::wChar, 0x2019}},
+        {"ldblquote", {TWord::wChar, 0x201C}}, {"rdblquote", {TWord::wChar, 0x201D}},
+        {"bullet", {TWord::wChar, 0x2022}}, {"endash", {TWord::wChar, 0x2013}},
+        {"emdash", {TWord::wChar, 0x2014}}, {"enspace", {TWord::wChar, 0x2002}},
+        {"emspace", {TWord::wChar, 0x2003}}, {"qmspace", {TWord::wChar, 0x2005}},
+        {"zwj", {TWord::wChar, 0x200D}}, {"zwnj", {TWord::wChar, 0x200C}},
+        {"pard", {TWord::wParagraphDefault}}, {"plain", {TWord::wPlain}},
+        {"ql", {TWord::wAlign, int(TAlignment::taLeft)}},
+        {"qc", {TWord::wAlign, int(TAlignment::taCenter)}},
+        {"qr", {TWord::wAlign, int(TAlignment::taRight)}},
+        {"qj", {TWord::wAlign, int(TAlignment::taJustify)}},
+        {"li", {TWord::wLeftIndent}}, {"ri", {TWord::wRightIndent}},
+        {"fi", {TWord::wFirstIndent}}, {"sb", {TWord::wSpaceBefore}},
+        {"sa", {TWord::wSpaceAfter}},
+        {"b", {TWord::wBold}}, {"i", {TWord::wItalic}}, {"ulnone", {TWord::wUnderlineNone}},
+        {"strike", {TWord::wStrikeOut}}, {"striked", {TWord::wStrikeOut}},
+        {"v", {TWord::wHidden}}, {"sub", {TWord::wSubscript}},
+        {"super", {TWord::wSuperscript}}, {"nosupersub", {TWord::wNoSuperSub}},
+        {"up", {TWord::wUp}}, {"dn", {TWord::wDown}}, {"f", {TWord::wFont}},
+        {"fs", {TWord::wFontSize}}, {"cf", {TWord::wTextColor}},
+        {"cb", {TWord::wBackColor}}, {"highlight", {TWord::wBackColor}},
+        {"chcbpat", {TWord::wBackColor}}, {"uc", {TWord::wUnicodeSkip}},
+        {"u", {TWord::wUnicode}}, {"ansicpg", {TWord::wAnsiCodepage}},
+        {"pca", {TWord::wOemCodepage}}, {"deff", {TWord::wDefaultFont}},
+        {"fcharset", {TWord::wFontCharset}}, {"red", {TWord::wRed}},
+        {"green", {TWord::wGreen}}, {"blue", {TWord::wBlue}},
+    };
+    // Every kind of underline is shown as one; \ulc is the underline's colour, not one.
+    for (std::string_view word : {"ul", "uld", "uldash", "uldashd", "uldashdd", "uldb",
+                                  "ulhwave", "ulldash", "ulth", "ulthd", "ulthdash",
+                                  "ulthdashd", "ulthdashdd", "ulthldash", "ululdbwave", "ulw",
+                                  "ulwave"}) {
+      map.emplace(word, TKeyword{TWord::wUnderline});
+    }
+    // Destinations whose text is not part of the document's body.
+    for (std::string_view word :
+         {"stylesheet", "info", "pict", "object", "header", "headerl", "headerr", "headerf",
+          "footer", "footerl", "footerr", "footerf", "footnote", "annotation", "xe", "tc",
+          "txe", "rxe", "shp", "nonshppict", "do", "ftnsep", "ftnsepc", "ftncn", "aftnsep",
+          "aftnsepc", "aftncn", "background", "revtbl", "filetbl", "listtable",
+          "listoverridetable", "rsidtbl", "generator", "template", "docvar", "userprops",
+          "pgdsctbl", "author", "operator", "title", "subject", "comment", "doccomm",
+          "keywords", "company", "manager", "category", "hlinkbase", "private", "datafield",
+          "atnid", "atnauthor", "atrfstart", "atrfend", "bkmkstart", "bkmkend", "pn"}) {
+      map.emplace(word, TKeyword{TWord::wSkipDestination});
+    }
+    return map;
+  }();
+  return keywords;
+}
+
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int HexValue(char c) {
+  if (IsDigit(c)) return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
+  return text;
+}
+
+char32_t DecodeByte(TCodepage codepage, unsigned char byte) {
+  if (byte < 0x80) return byte;
+  return DecodeCodepageByte(codepage, byte).value_or(kReplacementChar);
+}
+
+bool IsBulletChar(char32_t c) {
+  switch (c) {
+    case 0x2022: case 0x00B7: case 'o': case '-': case '*': case 0x2013: case 0x25AA:
+    case 0x25A0: case 0x25A1: case 0x25E6: case 0x2023: case 0x27A2: case 0x2713:
+    case 0xF0B7: case 0xF0A7: case 0xF0D8: case 0xF076: case 0xF0FC:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The target of a HYPERLINK field instruction, e.g. HYPERLINK "https://x.de/" \o "tip".
+std::string HyperlinkTarget(std::string_view instruction) {
+  size_t pos = 0;
+  const auto skipBlanks = [&] {
+    while (pos < instruction.size() && static_cast<unsigned char>(instruction[pos]) <= ' ') ++pos;
+  };
+  const auto readArgument = [&] {
+    std::string argument;
+    skipBlanks();
+    if (pos < instruction.size() && instruction[pos] == '"') {
+      ++pos;
+      while (pos < instruction.size() && instruction[pos] != '"') {
+        if (instruction[pos] == '\\' && pos + 1 < instruction.size()) ++pos;
+        argument += instruction[pos++];
+      }
+      ++pos;
+    } else {
+      while (pos < instruction.size() && static_cast<unsigned char>(instruction[pos]) > ' ') {
+        argument += instruction[pos++];
+      }
+    }
+    return argument;
+  };
+  std::string keyword = readArgument();
+  std::transform(keyword.begin(), keyword.end(), keyword.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  if (keyword != "HYPERLINK") return {};
+  std::string address;
+  std::string anchor;
+  while (skipBlanks(), pos < instruction.size()) {
+    if (instruction[pos] == '\\' && pos + 1 < instruction.size()) {
+      const char option = static_cast<char>(std::tolower(static_cast<unsigned char>(instruction[pos + 1])));
+      pos += 2;
+      if (option == 'l') anchor = readArgument();
+      if (option == 'o' || option == 't') readArgument();
+      continue;
+    }
+    std::string argument = readArgument();
+    if (address.empty()) address = std::move(argument);
+  }
+  if (address.empty()) return {};  // a jump inside the document opens nothing
+  if (!anchor.empty()) address += "#" + anchor;
+  return NormalizeLink(address).value_or("");
+}
+
+class TRtfReader {
+public:
+  explicit TRtfReader(std::string_view input) : FInput(input) {}
+
+  TRichText Read() {
+    FStack.emplace_back();
+    while (FPos < FInput.size() && !FFinished) {
+      const char c = FInput[FPos++];
+      switch (c) {
+        case '{': OpenGroup(); break;
+        case '}': CloseGroup(); break;
+        case '\\': ReadControl(); break;
+        case '\r': case '\n': case '\0': break;
+        default: ReadByte(static_cast<unsigned char>(c)); break;
+      }
+    }
+    if (!FFinished) FinishDocument(FStack.back());
+    return std::move(FText);
+  }
+
+private:
+  TGroupState& Top() { return FStack.back(); }
+
+  void OpenGroup() {
+    FStarred = false;
+    FSkipFallback = 0;
+    if (FStack.size() > kMaxGroupDepth) {
+      ++FOverflow;
+      return;
+    }
+    FStack.push_back(FStack.back());
+  }
+
+  void CloseGroup() {
+    FStarred = false;
+    FSkipFallback = 0;
+    if (FOverflow > 0) {
+      --FOverflow;
+      return;
+    }
+    if (FStack.size() < 2) return;  // a stray brace before the document
+    const TGroupState& closing = FStack.back();
+    if (FStack.size() == 2) {
+      FinishDocument(closing);
+      FFinished = true;
+      return;
+    }
+    const TGroupState& outer = FStack[FStack.size() - 2];
+    if (closing.Destination == TDestination::dsListText &&
+        outer.Destination != TDestination::dsListText) {
+      FinishListText(closing);
+    }
+    FStack.pop_back();
+  }
+
+  void ReadByte(unsigned char byte) {
+    FStarred = false;
+    if (FSkipFallback > 0) {
+      --FSkipFallback;
+      return;
+    }
+    if (byte == '\t') {
+      Put('\t');
+    } else if (byte >= ' ') {
+      PutByte(byte);
+    }
+  }
+
+  void ReadControl() {
+    if (FPos >= FInput.size()) return;
+    if (!IsLetter(FInput[FPos])) {
+      ControlSymbol(FInput[FPos++]);
+      return;
+    }
+    const size_t start = FPos;
+    while (FPos < FInput.size() && IsLetter(FInput[FPos])) ++FPos;
+    const std::string_view name = FInput.substr(start, FPos - start);
+    bool negative = false;
+    if (FPos + 1 < FInput.size() && FInput[FPos] == '-' && IsDigit(FInput[FPos + 1])) {
+      negative = true;
+      ++FPos;
+    }
+    bool hasParameter = false;
+    long long value = 0;
+    while (FPos < FInput.size() && IsDigit(FInput[FPos])) {
+      hasParameter = true;
+      value = std::min<long long>(value * 10 + (FInput[FPos++] - '0'), INT_MAX);
+    }
+    if (FPos < FInput.size() && FInput[FPos] == ' ') ++FPos;
+    const int parameter = static_cast<int>(negative ? -value : value);
+    ControlWord(name.size() <= kMaxWordLength ? name : std::string_view(), hasParameter, parameter);
+  }
+
+  void ControlSymbol(char symbol) {
+    if (symbol == '\'') {
+      int byte = 0;
+      for (int digits = 0; digits < 2 && FPos < FInput.size() && HexValue(FInput[FPos]) >= 0;
+           ++digits) {
+        byte = byte * 16 + HexValue(FInput[FPos++]);
+      }
+      ReadEscapedByte(static_cast<unsigned char>(byte));
+      return;
+    }
+    if (symbol == '*') {
+      FStarred = true;
+      return;
+    }
+    FStarred = false;
+    if (FSkipFallback > 0) {
+      --FSkipFallback;
+      return;
+    }
+    switch (symbol) {
+      case '\\': case '{': case '}': PutByte(static_cast<unsigned char>(symbol)); break;
+      case '~': Put(0xA0); break;
+      case '_': Put(0x2011); break;
+      case '\r': case '\n': EndParagraph(); break;
+      default: break;  // \- optional hyphen, \| and \: index marks
+    }
+  }
+
+  void ReadEscapedByte(unsigned char byte) {
+    FStarred = false;
+    if (FSkipFallback > 0) {
+      --FSkipFallback;
+      return;
+    }
+    if (byte >= ' ' || byte == '\t') PutByte(byte);
+  }
+
+  void ControlWord(std::string_view name, bool hasParameter, int parameter) {
+    const bool starred = std::exchange(FStarred, false);
+    const auto found = Keywords().find(name);
+    const TWord word = found == Keywords().end() ? TWord::wSkipDestination : found->second.Word;
+    if (word == TWord::wBinary) {
+      SkipBinary(parameter);
+      return;
+    }
+    if (FSkipFallback > 0) {
+      --FSkipFallback;
+      return;
+    }
+    TGroupState& state = Top();
+    if (state.Destination == TDestination::dsSkip) return;
+    if (found == Keywords().end()) {
+      if (starred) state.Destination = TDestination::dsSkip;
+      return;
+    }
+    const int value = found->second.Value;
+    const bool on = !hasParameter || parameter != 0;
+    switch (word) {
+      case TWord::wSkipDestination: state.Destination = TDestination::dsSkip; break;
+      case TWord::wFontTable: state.Destination = TDestination::dsFontTable; break;
+      case TWord::wColorTable: state.Destination = TDestination::dsColorTable; break;
+      case TWord::wField: StartField(state); break;
+      case TWord::wFieldInstruction: StartInstruction(state); break;
+      case TWord::wFieldResult: StartResult(state); break;
+      case TWord::wListText: StartListText(state); break;
+      case TWord::wAlternative:
+        state.Destination = state.Destination == TDestination::dsText ? TDestination::dsAlternative
+                                                                      : TDestination::dsSkip;
+        break;
+      case TWord::wUnicodeAlternative:
+        state.Destination = state.Destination == TDestination::dsAlternative
+                                ? TDestination::dsText
+                                : TDestination::dsSkip;
+        break;
+      case TWord::wParagraph: EndParagraph(); break;
+      case TWord::wLine: Put('\n'); break;
+      case TWord::wTab: case TWord::wCell: Put('\t'); break;
+      case TWord::wRow: EndRow(); break;
+      case TWord::wChar: Put(static_cast<char32_t>(value)); break;
+      case TWord::wParagraphDefault: state.Paragraph = {}; break;
+      case TWord::wPlain: state.Char = {}; break;
+      case TWord::wAlign: state.Paragraph.Alignment = static_cast<TAlignment>(value); break;
+      case TWord::wLeftIndent: state.Paragraph.LeftIndent = parameter; break;
+      case TWord::wRightIndent: state.Paragraph.RightIndent = parameter; break;
+      case TWord::wFirstIndent: state.Paragraph.FirstLineIndent = parameter; break;
+      case TWord::wSpaceBefore: state.Paragraph.SpaceBefore = parameter; break;
+      case TWord::wSpaceAfter: state.Paragraph.SpaceAfter = parameter; break;
+      case TWord::wBold: state.Char.Bold = on; break;
+      case TWord::wItalic: state.Char.Italic = on; break;
+      case TWord::wUnderline: state.Char.Underline = on; break;
+      case TWord::wUnderlineNone: state.Char.Underline = false; break;
+      case TWord::wStrikeOut: state.Char.StrikeOut = on; break;
+      case TWord::wHidden: state.Char.Hidden = on; break;
+      case TWord::wSubscript: state.Char.Position = TVerticalPosition::vpSubscript; break;
+      case TWord::wSuperscript: state.Char.Position = TVerticalPosition::vpSuperscript; break;
+      case TWord::wNoSuperSub: state.Char.Position = TVerticalPosition::vpNormal; break;
+      case TWord::wUp:
+        state.Char.Position = on ? TVerticalPosition::vpSuperscript : TVerticalPosition::vpNormal;
+        break;
+      case TWord::wDown:
+        state.Char.Position = on ? TVerticalPosition::vpSubscript : TVerticalPosition::vpNormal;
+        break;
+      case TWord::wFont: SelectFont(state, parameter); break;
+      case TWord::wFontSize:
+        state.Char.FontSize = parameter > 0 ? std::min(parameter, kMaxFontSize) : kDefaultFontSize;
+        break;
+      case TWord::wTextColor: state.Char.TextColor = parameter; break;
+      case TWord::wBackColor: state.Char.BackColor = parameter; break;
+      case TWord::wUnicodeSkip: state.UnicodeSkip = std::max(parameter, 0); break;
+      case TWord::wUnicode:
+        PutUnicode(parameter);
+        FSkipFallback = state.UnicodeSkip;
+        break;
+      case TWord::wAnsiCodepage:
+        FCodepage = parameter == 850 ? TCodepage::cpOem850 : TCodepage::cpAnsi1252;
+        break;
+      case TWord::wOemCodepage: FCodepage = TCodepage::cpOem850; break;
+      case TWord::wDefaultFont: FDefaultFont = parameter; break;
+      case TWord::wFontCharset:
+        if (state.Destination == TDestination::dsFontTable) {
+          FFonts[FFontEntry].Symbol = parameter == kSymbolCharset;
+        }
+        break;
+      case TWord::wRed: SetColorPart(FPendingColor.Red, parameter); break;
+      case TWord::wGreen: SetColorPart(FPendingColor.Green, parameter); break;
+      case TWord::wBlue: SetColorPart(FPendingColor.Blue, parameter); break;
+      case TWord::wBinary: break;
+    }
+  }
+
+  void SkipBinary(int count) {
+    const size_t left = FInput.size() - FPos;
+    FPos += std::min(static_cast<size_t>(std::max(count, 0)), left);
+  }
+
+  void StartField(TGroupState& state) {
+    if (state.Destination != TDestination::dsText) return;
+    state.Field = static_cast<int>(FFields.size());
+    FFields.emplace_back();
+  }
+
+  void StartInstruction(TGroupState& state) {
+    state.Destination = state.Field >= 0 && state.Destination == TDestination::dsText
+                            ? TDestination::dsFieldInstruction
+                            : TDestination::dsSkip;
+  }
+
+  void StartResult(TGroupState& state) {
+    if (state.Field < 0) {
+      state.Destination = TDestination::dsSkip;
+      return;
+    }
+    TField& field = FFields[static_cast<size_t>(state.Field)];
+    field.Link = HyperlinkTarget(field.Instruction);
+    if (!field.Link.empty()) state.LinkField = state.Field;
+  }
+
+  void StartListText(TGroupState& state) {
+    if (state.Destination != TDestination::dsText) {
+      state.Destination = TDestination::dsSkip;
+      return;
+    }
+    state.Destination = TDestination::dsListText;
+    FListText.clear();
+    FListTextSymbol = false;
+  }
+
+  // A lone bullet becomes the paragraph's bullet; numbers stay text in front of it.
+  void FinishListText(const TGroupState& state) {
+    const std::u32string text = Utf8ToCodePoints(Trim(FListText), TInvalidText::itReplace);
+    if (text.size() == 1 && (FListTextSymbol || IsBulletChar(text[0]))) {
+      FBullet = true;
+    } else if (!state.Char.Hidden) {
+      FParagraph.Append(FListText, Resolve(state.Char));
+      FRunOpen = false;
+    }
+  }
+
+  void SelectFont(TGroupState& state, int font) {
+    if (state.Destination == TDestination::dsFontTable) {
+      FFontEntry = font;
+      FFonts[font] = TFont{};
+    } else {
+      state.Char.Font = font;
+    }
+  }
+
+  void SetColorPart(uint8_t& part, int value) {
+    part = static_cast<uint8_t>(std::clamp(value, 0, 255));
+    FPendingColorSet = true;
+  }
+
+  bool InSymbolFont() {
+    const int font = Top().Char.Font >= 0 ? Top().Char.Font : FDefaultFont;
+    const auto found = FFonts.find(font);
+    return found != FFonts.end() && found->second.Symbol;
+  }
+
+  void PutByte(unsigned char byte) {
+    if (byte == 0xB7 && InSymbolFont()) {
+      Put(0x2022);  // the bullet of the Symbol font
+      return;
+    }
+    if (byte >= 0x80 && Top().Destination == TDestination::dsListText && InSymbolFont()) {
+      FListTextSymbol = true;
+    }
+    Put(DecodeByte(FCodepage, byte));
+  }
+
+  // \uN: a UTF-16 code unit written as a signed 16-bit number, or a whole code point.
+  void PutUnicode(int value) {
+    char32_t c = static_cast<char32_t>(value < 0 ? value + 0x10000 : value);
+    if (value < -0x8000 || c > 0x10FFFF) c = kReplacementChar;
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      if (FHighSurrogate != 0) {
+        FHighSurrogate = 0;
+        Put(kReplacementChar);
+      }
+      FHighSurrogate = c;
+      return;
+    }
+    if (c >= 0xDC00 && c <= 0xDFFF) {
+      c = FHighSurrogate != 0 ? 0x10000 + ((FHighSurrogate - 0xD800) << 10) + (c - 0xDC00)
+                              : kReplacementChar;
+      FHighSurrogate = 0;
+    }
+    if (c < ' ' && c != '\t') return;
+    Put(c);
+  }
+
+  void Put(char32_t c) {
+    if (FHighSurrogate != 0) {
+      FHighSurrogate = 0;
+      Put(kReplacementChar);
+    }
+    TGroupState& state = Top();
+    switch (state.Destination) {
+      case TDestination::dsText: PutText(state, c); break;
+      case TDestination::dsListText: AppendUtf8(FListText, c); break;
+      case TDestination::dsFontTable: PutFontName(c); break;
+      case TDestination::dsColorTable:
+        if (c == ';') {
+          FColors.push_back(FPendingColorSet ? std::optional(FPendingColor) : std::nullopt);
+          FPendingColor = {};
+          FPendingColorSet = false;
+        }
+        break;
+      case TDestination::dsFieldInstruction:
+        AppendUtf8(FFields[static_cast<size_t>(state.Field)].Instruction, c);
+        break;
+      case TDestination::dsSkip:
+      case TDestination::dsAlternative: break;
+    }
+  }
+
+  void PutFontName(char32_t c) {
+    TFont& font = FFonts[FFontEntry];
+    if (c == ';') {
+      font.NameDone = true;
+    } else if (!font.NameDone) {
+      AppendUtf8(font.Name, c);
+    }
+  }
+
+  void PutText(const TGroupState& state, char32_t c) {
+    if (state.Char.Hidden) return;
+    if (FRunOpen && state.Char == FRunChar && state.LinkField == FRunLink) {
+      AppendUtf8(FParagraph.Runs.back().Text, c);
+      return;
+    }
+    std::string text;
+    AppendUtf8(text, c);
+    const std::string& link =
+        state.LinkField >= 0 ? FFields[static_cast<size_t>(state.LinkField)].Link : FNoLink;
+    FParagraph.Append(text, Resolve(state.Char), link);
+    FRunOpen = true;
+    FRunChar = state.Char;
+    FRunLink = state.LinkField;
+  }
+
+  TCharFormat Resolve(const TCharState& state) const {
+    TCharFormat format;
+    const auto font = FFonts.find(state.Font >= 0 ? state.Font : FDefaultFont);
+    if (font != FFonts.end()) format.FontFamily = std::string(Trim(font->second.Name));
+    format.FontSize = state.FontSize;
+    format.Bold = state.Bold;
+    format.Italic = state.Italic;
+    format.Underline = state.Underline;
+    format.StrikeOut = state.StrikeOut;
+    format.Position = state.Position;
+    format.TextColor = Color(state.TextColor);
+    format.BackColor = Color(state.BackColor);
+    return format;
+  }
+
+  std::optional<TRichColor> Color(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= FColors.size()) return std::nullopt;
+    return FColors[static_cast<size_t>(index)];
+  }
+
+  void EndParagraph() {
+    if (Top().Destination != TDestination::dsText) return;
+    FinishParagraph(Top().Paragraph);
+  }
+
+  void FinishParagraph(TParagraphFormat format) {
+    format.Bullet = std::exchange(FBullet, false);
+    FParagraph.Format = format;
+    FText.Paragraphs.push_back(std::move(FParagraph));
+    FParagraph = {};
+    FRunOpen = false;
+  }
+
+  // Cells are separated by tabs; the row's last cell leaves none behind.
+  void EndRow() {
+    if (Top().Destination != TDestination::dsText) return;
+    if (!FParagraph.Runs.empty() && FParagraph.Runs.back().Text.ends_with('\t')) {
+      FParagraph.Runs.back().Text.pop_back();
+      if (FParagraph.Runs.back().Text.empty()) FParagraph.Runs.pop_back();
+      FRunOpen = false;
+    }
+    EndParagraph();
+  }
+
+  void FinishDocument(const TGroupState& state) {
+    if (!FParagraph.Runs.empty() || FBullet) FinishParagraph(state.Paragraph);
+  }
+
+  std::string_view FInput;
+  size_t FPos = 0;
+  bool FFinished = false;
+  std::vector<TGroupState> FStack;
+  size_t FOverflow = 0;  // groups opened beyond kMaxGroupDepth
+  bool FStarred = false;
+  int FSkipFallback = 0;  // characters of a \u fallback still to skip
+  char32_t FHighSurrogate = 0;
+  TCodepage FCodepage = TCodepage::cpAnsi1252;
+
+  std::unordered_map<int, TFont> FFonts;
+  int FFontEntry = 0;
+  int FDefaultFont = 0;
+  std::vector<std::optional<TRichColor>> FColors;
+  TRichColor FPendingColor;
+  bool FPendingColorSet = false;
+  std::vector<TField> FFields;
+  const std::string FNoLink;
+  std::string FListText;
+  bool FListTextSymbol = false;
+  bool FBullet = false;
+
+  TRichText FText;
+  TRichParagraph FParagraph;
+  bool FRunOpen = false;  // the paragraph's last run was made from FRunChar and FRunLink
+  TCharState FRunChar;
+  int FRunLink = -1;
+};
+
+// The document without a byte-order mark and blanks in front, when it is RTF.
+std::optional<std::string_view> RtfBody(std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  while (!bytes.empty() && static_cast<unsigned char>(bytes.front()) <= ' ') bytes.remove_prefix(1);
+  if (!bytes.starts_with("{\\rtf")) return std::nullopt;
+  return bytes;
+}
+
+// What a rich-text control shows for a file that is no RTF: its lines, UTF-8 when the
+// bytes are valid UTF-8, else Windows-1252; it stops at a NUL byte.
+TRichText ReadPlainText(std::string_view bytes) {
+  bytes = bytes.substr(0, bytes.find('\0'));
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  std::string text;
+  if (IsValidUtf8(bytes)) {
+    text = bytes;
+  } else {
+    for (const char byte : bytes) {
+      AppendUtf8(text, DecodeByte(TCodepage::cpAnsi1252, static_cast<unsigned char>(byte)));
+    }
+  }
+  std::erase_if(text, [](char c) {
+    return static_cast<unsigned char>(c) < ' ' && c != '\t' && c != '\r' && c != '\n';
+  });
+  return PlainTextToRichText(text);
+}
+
+}  // namespace
+
+TRichText ReadRtf(std::string_view bytes) {
+  const auto body = RtfBody(bytes);
+  if (!body) return ReadPlainText(bytes);
+  return TRtfReader(*body).Read();
+}
+
+TRichText LoadRtfFile(const std::filesystem::path& path) { return ReadRtf(ReadWholeFile(path)); }
+
+}  // namespace pakton

@@ -1,0 +1,185 @@
+#include "documents/RtfWriter.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/Codepage.h"
+#include "platform/Files.h"
+#include "platform/Unicode.h"
+
+namespace pakton {
+
+namespace {
+
+// Text as 7-bit RTF. Each control word ends with a space, so any text may follow it.
+void AppendText(std::string& out, std::string_view utf8) {
+  static const char* const kHex = "0123456789abcdef";
+  size_t pos = 0;
+  char32_t c;
+  while (NextCodePoint(utf8, pos, c, TInvalidText::itReplace)) {
+    if (c == '\\' || c == '{' || c == '}') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c == '\t') {
+      out += "\\tab ";
+    } else if (c == '\n') {
+      out += "\\line ";
+    } else if (c < ' ') {
+      continue;
+    } else if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (const auto byte = EncodeCodepageChar(TCodepage::cpAnsi1252, c)) {
+      out += "\\'";
+      out += kHex[*byte >> 4];
+      out += kHex[*byte & 15];
+    } else {
+      // UTF-16 code units as signed 16-bit numbers, each with a one-character fallback.
+      std::string single;
+      AppendUtf8(single, c);
+      for (const char16_t unit : Utf8ToUtf16(single)) {
+        out += "\\u" + std::to_string(static_cast<int16_t>(unit)) + "?";
+      }
+    }
+  }
+}
+
+// Font and colour tables in order of first use, numbered from 1: a run without a font
+// family names no font and a run without a colour no colour, leaving both to the reader.
+class TRtfTables {
+public:
+  explicit TRtfTables(const TRichText& text) {
+    for (const TRichParagraph& paragraph : text.Paragraphs) {
+      for (const TRichRun& run : paragraph.Runs) {
+        if (!run.Format.FontFamily.empty()) Add(FFonts, FontName(run.Format.FontFamily));
+        if (run.Format.TextColor) Add(FColors, *run.Format.TextColor);
+        if (run.Format.BackColor) Add(FColors, *run.Format.BackColor);
+      }
+    }
+  }
+
+  size_t FontIndex(const std::string& family) const { return IndexOf(FFonts, FontName(family)); }
+  size_t ColorIndex(const TRichColor& color) const { return IndexOf(FColors, color); }
+
+  void Write(std::string& out) const {
+    out += "{\\fonttbl";
+    for (size_t i = 0; i < FFonts.size(); ++i) {
+      out += "{\\f" + std::to_string(i + 1) + "\\fnil\\fcharset0 ";
+      AppendText(out, FFonts[i]);
+      out += ";}";
+    }
+    out += "}\r\n{\\colortbl ;";
+    for (const TRichColor& color : FColors) {
+      out += "\\red" + std::to_string(color.Red) + "\\green" + std::to_string(color.Green) +
+             "\\blue" + std::to_string(color.Blue) + ";";
+    }
+    out += "}\r\n";
+  }
+
+private:
+  // A font name ends at ";", holds no control characters and is read back trimmed.
+  static std::string FontName(std::string family) {
+    std::erase_if(family, [](char c) { return c == ';' || static_cast<unsigned char>(c) < ' '; });
+    const size_t first = family.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return family.substr(first, family.find_last_not_of(' ') - first + 1);
+  }
+
+  template <class T>
+  static void Add(std::vector<T>& table, const T& item) {
+    if (std::find(table.begin(), table.end(), item) == table.end()) table.push_back(item);
+  }
+
+  template <class T>
+  static size_t IndexOf(const std::vector<T>& table, const T& item) {
+    return static_cast<size_t>(std::find(table.begin(), table.end(), item) - table.begin()) + 1;
+  }
+
+  std::vector<std::string> FFonts;
+  std::vector<TRichColor> FColors;
+};
+
+void AppendWord(std::string& out, const char* word, long long value) {
+  out += word;
+  out += std::to_string(value);
+}
+
+void WriteRun(std::string& out, const TRichRun& run, const TRtfTables& tables) {
+  const TCharFormat& format = run.Format;
+  out += '{';
+  if (!format.FontFamily.empty()) AppendWord(out, "\\f", tables.FontIndex(format.FontFamily));
+  AppendWord(out, "\\fs", format.FontSize);
+  if (format.Bold) out += "\\b";
+  if (format.Italic) out += "\\i";
+  if (format.Underline) out += "\\ul";
+  if (format.StrikeOut) out += "\\strike";
+  if (format.Position == TVerticalPosition::vpSubscript) out += "\\sub";
+  if (format.Position == TVerticalPosition::vpSuperscript) out += "\\super";
+  if (format.TextColor) AppendWord(out, "\\cf", tables.ColorIndex(*format.TextColor));
+  if (format.BackColor) AppendWord(out, "\\highlight", tables.ColorIndex(*format.BackColor));
+  out += ' ';
+  AppendText(out, run.Text);
+  out += '}';
+}
+
+// The field instruction quotes the address; inside the quotes a backslash escapes.
+void WriteLinkedRuns(std::string& out, const std::vector<TRichRun>& runs, size_t first,
+                     size_t last, const TRtfTables& tables) {
+  std::string quoted;
+  for (const char c : runs[first].Link) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  out += "{\\field{\\*\\fldinst{HYPERLINK \"";
+  AppendText(out, quoted);
+  out += "\"}}{\\fldrslt{";
+  for (size_t i = first; i < last; ++i) WriteRun(out, runs[i], tables);
+  out += "}}}";
+}
+
+void WriteParagraph(std::string& out, const TRichParagraph& paragraph, const TRtfTables& tables) {
+  const TParagraphFormat& format = paragraph.Format;
+  out += "\\pard";
+  switch (format.Alignment) {
+    case TAlignment::taLeft: break;
+    case TAlignment::taCenter: out += "\\qc"; break;
+    case TAlignment::taRight: out += "\\qr"; break;
+    case TAlignment::taJustify: out += "\\qj"; break;
+  }
+  if (format.LeftIndent != 0) AppendWord(out, "\\li", format.LeftIndent);
+  if (format.RightIndent != 0) AppendWord(out, "\\ri", format.RightIndent);
+  if (format.FirstLineIndent != 0) AppendWord(out, "\\fi", format.FirstLineIndent);
+  if (format.SpaceBefore != 0) AppendWord(out, "\\sb", format.SpaceBefore);
+  if (format.SpaceAfter != 0) AppendWord(out, "\\sa", format.SpaceAfter);
+  // The bullet as list text, which every reader shows, with or without list support.
+  if (format.Bullet) out += "{\\pntext \\'95\\tab }";
+  const std::vector<TRichRun>& runs = paragraph.Runs;
+  for (size_t i = 0; i < runs.size();) {
+    size_t next = i + 1;
+    if (runs[i].Link.empty()) {
+      WriteRun(out, runs[i], tables);
+    } else {
+      while (next < runs.size() && runs[next].Link == runs[i].Link) ++next;
+      WriteLinkedRuns(out, runs, i, next, tables);
+    }
+    i = next;
+  }
+  out += "\\par\r\n";
+}
+
+}  // namespace
+
+std::string WriteRtf(const TRichText& text) {
+  const TRtfTables tables(text);
+  std::string out = "{\\rtf1\\ansi\\ansicpg1252\\uc1";
+  tables.Write(out);
+  out += "{\\*\\generator Velmora Pakton;}\r\n";
+  for (const TRichParagraph& paragraph : text.Paragraphs) WriteParagraph(out, paragraph, tables);
+  out += "}\r\n";
+  return out;
+}
+
+void SaveRtfFile(const std::filesystem::path& path, const TRichText& text) {
+  WriteWholeFile(path, WriteRtf(text));
+}
+
+}  // namespace pakton
