@@ -107,7 +107,8 @@ std::vector<TLinkMatch> FindLinks(std::string_view utf8) {
     }
     const std::string_view candidate = utf8.substr(start, end - start);
     const size_t length = TrimTrailing(candidate);
-    const std::string_view rest = candidate.substr(0, length).substr(found->Text.size());
+    if (length <= found->Text.size()) continue;
+    const std::string_view rest = candidate.substr(found->Text.size(), length - found->Text.size());
     const bool hasName = std::any_of(rest.begin(), rest.end(), [](char r) {
       return IsAsciiAlnum(static_cast<unsigned char>(r)) || static_cast<unsigned char>(r) >= 0x80;
     });

@@ -16,6 +16,7 @@ void TRichParagraph::Append(std::string_view text, const TCharFormat& format,
 
 TRichText PlainTextToRichText(std::string_view utf8, const TCharFormat& format) {
   TRichText text;
+  if (utf8.empty()) return text;
   size_t start = 0;
   while (true) {
     const size_t end = utf8.find_first_of("\r\n", start);
