@@ -579,7 +579,7 @@ private:
     TFont& font = FFonts[FFontEntry];
     if (c == ';') {
       font.NameDone = true;
-    } else if (!font.NameDone) {
+    } else if (!font.NameDone && c >= ' ') {
       AppendUtf8(font.Name, c);
     }
   }
