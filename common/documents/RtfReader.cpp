@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "documents/LinkDetection.h"
+#include "documents/RtfCodepage.h"
 #include "platform/Codepage.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
@@ -63,6 +64,7 @@ struct TFont {
   std::string Name;
   bool NameDone = false;
   bool Symbol = false;
+  int Codepage = 0;  // 0: the document's code page
 };
 
 struct TField {
@@ -79,6 +81,7 @@ enum class TWord {
   wBold, wItalic, wUnderline, wUnderlineNone, wStrikeOut, wHidden, wSubscript, wSuperscript,
   wNoSuperSub, wUp, wDown, wFont, wFontSize, wTextColor, wBackColor,
   wUnicodeSkip, wUnicode, wAnsiCodepage, wOemCodepage, wDefaultFont, wFontCharset,
+  wFontCodepage,
   wRed, wGreen, wBlue
 };
 
@@ -123,7 +126,8 @@ const std::unordered_map<std::string_view, TKeyword>& Keywords() {
         {"chcbpat", {TWord::wBackColor}}, {"uc", {TWord::wUnicodeSkip}},
         {"u", {TWord::wUnicode}}, {"ansicpg", {TWord::wAnsiCodepage}},
         {"pca", {TWord::wOemCodepage}}, {"deff", {TWord::wDefaultFont}},
-        {"fcharset", {TWord::wFontCharset}}, {"red", {TWord::wRed}},
+        {"fcharset", {TWord::wFontCharset}}, {"cpg", {TWord::wFontCodepage}},
+        {"red", {TWord::wRed}},
         {"green", {TWord::wGreen}}, {"blue", {TWord::wBlue}},
     };
     // Every kind of underline is shown as one; \ulc is the underline's colour, not one.
@@ -166,9 +170,9 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-char32_t DecodeByte(TCodepage codepage, unsigned char byte) {
+char32_t DecodeAnsiByte(unsigned char byte) {
   if (byte < 0x80) return byte;
-  return DecodeCodepageByte(codepage, byte).value_or(kReplacementChar);
+  return DecodeCodepageByte(TCodepage::cpAnsi1252, byte).value_or(kReplacementChar);
 }
 
 bool IsBulletChar(char32_t c) {
@@ -433,15 +437,17 @@ private:
         PutUnicode(parameter);
         FSkipFallback = state.UnicodeSkip;
         break;
-      case TWord::wAnsiCodepage:
-        FCodepage = parameter == 850 ? TCodepage::cpOem850 : TCodepage::cpAnsi1252;
-        break;
-      case TWord::wOemCodepage: FCodepage = TCodepage::cpOem850; break;
+      case TWord::wAnsiCodepage: FCodepage = parameter; break;
+      case TWord::wOemCodepage: FCodepage = 850; break;
       case TWord::wDefaultFont: FDefaultFont = parameter; break;
       case TWord::wFontCharset:
         if (state.Destination == TDestination::dsFontTable) {
           FFonts[FFontEntry].Symbol = parameter == kSymbolCharset;
+          FFonts[FFontEntry].Codepage = CharsetCodepage(parameter);
         }
+        break;
+      case TWord::wFontCodepage:
+        if (state.Destination == TDestination::dsFontTable) FFonts[FFontEntry].Codepage = parameter;
         break;
       case TWord::wRed: SetColorPart(FPendingColor.Red, parameter); break;
       case TWord::wGreen: SetColorPart(FPendingColor.Green, parameter); break;
@@ -512,21 +518,27 @@ private:
     FPendingColorSet = true;
   }
 
-  bool InSymbolFont() {
-    const int font = Top().Char.Font >= 0 ? Top().Char.Font : FDefaultFont;
+  // The font whose 8-bit text is being read: in the font table, the entry's own.
+  const TFont* CurrentFont() {
+    const TGroupState& state = Top();
+    int font = state.Char.Font >= 0 ? state.Char.Font : FDefaultFont;
+    if (state.Destination == TDestination::dsFontTable) font = FFontEntry;
     const auto found = FFonts.find(font);
-    return found != FFonts.end() && found->second.Symbol;
+    return found == FFonts.end() ? nullptr : &found->second;
   }
 
   void PutByte(unsigned char byte) {
-    if (byte == 0xB7 && InSymbolFont()) {
+    const TFont* font = CurrentFont();
+    const bool symbol = font != nullptr && font->Symbol;
+    if (byte == 0xB7 && symbol) {
       Put(0x2022);  // the bullet of the Symbol font
       return;
     }
-    if (byte >= 0x80 && Top().Destination == TDestination::dsListText && InSymbolFont()) {
+    if (byte >= 0x80 && symbol && Top().Destination == TDestination::dsListText) {
       FListTextSymbol = true;
     }
-    Put(DecodeByte(FCodepage, byte));
+    const int codepage = font != nullptr && font->Codepage != 0 ? font->Codepage : FCodepage;
+    if (const auto c = FDecoders.For(codepage).Feed(byte)) Put(*c);
   }
 
   // \uN: a UTF-16 code unit written as a signed 16-bit number, or a whole code point.
@@ -656,7 +668,8 @@ private:
   bool FStarred = false;
   int FSkipFallback = 0;  // characters of a \u fallback still to skip
   char32_t FHighSurrogate = 0;
-  TCodepage FCodepage = TCodepage::cpAnsi1252;
+  int FCodepage = 1252;
+  TCodepageDecoders FDecoders;
 
   std::unordered_map<int, TFont> FFonts;
   int FFontEntry = 0;
@@ -695,7 +708,7 @@ TRichText ReadPlainText(std::string_view bytes) {
     text = bytes;
   } else {
     for (const char byte : bytes) {
-      AppendUtf8(text, DecodeByte(TCodepage::cpAnsi1252, static_cast<unsigned char>(byte)));
+      AppendUtf8(text, DecodeAnsiByte(static_cast<unsigned char>(byte)));
     }
   }
   std::erase_if(text, [](char c) {

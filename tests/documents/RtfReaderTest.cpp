@@ -33,7 +33,8 @@ TEST(RtfReaderFixtures, WordPad) {
             "Rot und unterstrichen für 20 €.\n"
             "Siehe https://www.example.com/wordpad\n"
             "Erster Punkt\nZweiter Punkt\nZentriert\n"
-            "H2O, E = mc2, αβ 😀");
+            "H2O, E = mc2, αβ 😀\n"
+            "Привет");
   const TRichRun& bold = RunWith(text, "fett");
   EXPECT_TRUE(bold.Format.Bold);
   EXPECT_FALSE(RunWith(text, "Grüße").Format.Bold);
@@ -150,6 +151,15 @@ INSTANTIATE_TEST_SUITE_P(
         TTextCase{"Windows1252", R"({\rtf1\ansi\ansicpg1252 K\'f6ln \'80})", "Köln €"},
         TTextCase{"RawWindows1252", "{\\rtf1 K\xf6ln}", "Köln"},
         TTextCase{"CodePage850", R"({\rtf1\ansi\ansicpg850 K\'94ln})", "Köln"},
+        TTextCase{"DocumentCodePage", R"({\rtf1\ansi\ansicpg1251 \'cf\'f0\'e8})", "При"},
+        TTextCase{"FontCharsets",
+                  R"({\rtf1{\fonttbl{\f0 Arial;}{\f1\fcharset161 Arial;}{\f2\fcharset238 Arial;})"
+                  R"({\f3\fcharset128 \'82\'6c\'82\'72 Mincho;}}\f1\'e1\'e2\f2\'9a\f0\'e4})",
+                  "αβšä"},
+        TTextCase{"DoubleByteCharset",
+                  R"({\rtf1{\fonttbl{\f1\fcharset128 MS Mincho;}}\f1\'82\'a0\'83\\x})", "あソx"},
+        TTextCase{"FontCodePage", R"({\rtf1{\fonttbl{\f1\cpg1253 Arial;}}\f1\'e1})", "α"},
+        TTextCase{"UnknownCodePage", R"({\rtf1\ansicpg99999 \'e4})", "ä"},
         TTextCase{"UnicodeFallbackSkipped", R"({\rtf1\uc1\u8364\'80 x})", "€ x"},
         TTextCase{"UnicodeFallbackOfTwo", R"({\rtf1\uc2\u12354\'82\'a0x})", "あx"},
         TTextCase{"FallbackEndsAtGroup", R"({\rtf1\uc3\u8364{x}})", "€x"},
