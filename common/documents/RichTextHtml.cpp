@@ -78,10 +78,26 @@ public:
   }
 
 private:
-  // Justified text is shown left-aligned: the view cannot justify.
-  static TAlignment BlockAlignment(const TRichParagraph& paragraph) {
-    const TAlignment alignment = paragraph.Format.Alignment;
-    return alignment == TAlignment::taJustify ? TAlignment::taLeft : alignment;
+  // Justified text is shown left-aligned: the view cannot justify. It also misplaces the
+  // last word of right-aligned lines in a font larger than its own, so such lines are
+  // shown left-aligned too.
+  TAlignment BlockAlignment(const TRichParagraph& paragraph) const {
+    switch (paragraph.Format.Alignment) {
+      case TAlignment::taCenter: return TAlignment::taCenter;
+      case TAlignment::taRight: {
+        const bool larger = std::any_of(paragraph.Runs.begin(), paragraph.Runs.end(),
+                                        [&](const TRichRun& run) { return ShownSize(run.Format) > FBaseFontSize; });
+        return larger ? TAlignment::taLeft : TAlignment::taRight;
+      }
+      default: return TAlignment::taLeft;
+    }
+  }
+
+  // Sub- and superscripts are drawn smaller too, since the view does not raise them.
+  static int ShownSize(const TCharFormat& format) {
+    const int size = format.Position == TVerticalPosition::vpNormal ? format.FontSize
+                                                                     : format.FontSize * 2 / 3;
+    return std::max(size, 1);
   }
 
   void WriteParagraph(const TRichParagraph& paragraph) {
@@ -95,16 +111,17 @@ private:
     if (paragraph.Runs.empty() && !paragraph.Format.Bullet) FOut += "&nbsp;";
   }
 
+  // The link goes inside the font: a font tag would reset the link colour.
   void WriteRun(const TRichRun& run) {
     const TCharFormat& format = run.Format;
+    const std::string font = FontAttributes(format);
+    if (!font.empty()) FOut += "<font" + font + ">";
     const auto link = run.Link.empty() ? std::nullopt : NormalizeLink(run.Link);
     if (link) {
       FOut += "<a href=\"";
       AppendEscaped(FOut, *link);
       FOut += "\">";
     }
-    const std::string font = FontAttributes(format);
-    if (!font.empty()) FOut += "<font" + font + ">";
     if (format.Bold) FOut += "<b>";
     if (format.Italic) FOut += "<i>";
     if (format.Underline) FOut += "<u>";
@@ -116,19 +133,16 @@ private:
     if (format.Underline) FOut += "</u>";
     if (format.Italic) FOut += "</i>";
     if (format.Bold) FOut += "</b>";
-    if (!font.empty()) FOut += "</font>";
     if (link) FOut += "</a>";
+    if (!font.empty()) FOut += "</font>";
   }
 
-  // Sub- and superscripts are drawn smaller too, since the view does not raise them.
   std::string FontAttributes(const TCharFormat& format) const {
     std::string attributes;
     if (!format.FontFamily.empty()) {
       attributes += " face=\"" + std::string(GenericFace(format.FontFamily)) + "\"";
     }
-    const int size = format.Position == TVerticalPosition::vpNormal ? format.FontSize
-                                                                     : format.FontSize * 2 / 3;
-    const std::string step = FontSizeStep(std::max(size, 1), FBaseFontSize);
+    const std::string step = FontSizeStep(ShownSize(format), FBaseFontSize);
     if (!step.empty()) attributes += " size=\"" + step + "\"";
     if (format.TextColor) attributes += " color=\"" + HexColor(*format.TextColor) + "\"";
     return attributes;

@@ -30,10 +30,19 @@ TEST(RichTextHtml, WritesTheHelpViewSubset) {
             "Vorschau &lt;&amp;&gt;</b></font></center>\n"
             "<p>H<font size=\"0.78\"><sub>2</sub></font>"
             "<i><u>O &nbsp;a&nbsp;&nbsp;&nbsp;&nbsp;b<br>c </u></i>"
-            "<a href=\"https://example.com/?a=1&amp;b=&quot;\"><font face=\"times\" size=\"6.80\">"
-            "Link</font></a><br>\n"
+            "<font face=\"times\" size=\"6.80\"><a href=\"https://example.com/?a=1&amp;b=&quot;\">"
+            "Link</a></font><br>\n"
             "&nbsp;</p>\n"
             "<p align=\"right\">\xE2\x80\xA2&nbsp;<font face=\"courier\">r</font></p>\n");
+}
+
+// The view misplaces words of right-aligned lines in a larger font.
+TEST(RichTextHtml, RightAlignedLargeTextIsShownLeftAligned) {
+  TRichText text;
+  TRichParagraph& paragraph = text.Paragraphs.emplace_back();
+  paragraph.Format.Alignment = TAlignment::taRight;
+  paragraph.Append("x", {.FontSize = 28});
+  EXPECT_EQ(RichTextToHtml(text), "<p><font size=\"3.85\">x</font></p>\n");
 }
 
 TEST(RichTextHtml, LinksThatCouldStartProgramsAreNotLinked) {
