@@ -47,19 +47,23 @@ bool IsAddressChar(char32_t c) {
 
 // Sentence punctuation after an address, and closing brackets without an opening one.
 size_t TrimTrailing(std::string_view address) {
+  const auto count = [&](char c) { return std::count(address.begin(), address.end(), c); };
+  auto unmatchedParentheses = count(')') - count('(');
+  auto unmatchedBrackets = count(']') - count('[');
   size_t end = address.size();
   while (end > 0) {
     const char last = address[end - 1];
     if (std::string_view(".,;:!?'*").find(last) != std::string_view::npos) {
       --end;
-      continue;
+    } else if (last == ')' && unmatchedParentheses > 0) {
+      --unmatchedParentheses;
+      --end;
+    } else if (last == ']' && unmatchedBrackets > 0) {
+      --unmatchedBrackets;
+      --end;
+    } else {
+      break;
     }
-    const char open = last == ')' ? '(' : last == ']' ? '[' : '\0';
-    if (open == '\0') break;
-    const std::string_view kept = address.substr(0, end);
-    const auto count = [&](char c) { return std::count(kept.begin(), kept.end(), c); };
-    if (count(open) >= count(last)) break;
-    --end;
   }
   return end;
 }

@@ -70,6 +70,7 @@ struct TFont {
 struct TField {
   std::string Instruction;
   std::string Link;
+  bool Resolved = false;  // Link holds the instruction's target
 };
 
 enum class TWord {
@@ -479,7 +480,8 @@ private:
       return;
     }
     TField& field = FFields[static_cast<size_t>(state.Field)];
-    field.Link = HyperlinkTarget(field.Instruction);
+    if (!field.Resolved) field.Link = HyperlinkTarget(field.Instruction);
+    field.Resolved = true;
     if (!field.Link.empty()) state.LinkField = state.Field;
   }
 

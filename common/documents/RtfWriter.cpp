@@ -1,6 +1,7 @@
 #include "documents/RtfWriter.h"
 
-#include <algorithm>
+#include <cstdint>
+#include <map>
 #include <vector>
 
 #include "platform/Codepage.h"
@@ -50,15 +51,15 @@ public:
   explicit TRtfTables(const TRichText& text) {
     for (const TRichParagraph& paragraph : text.Paragraphs) {
       for (const TRichRun& run : paragraph.Runs) {
-        if (!run.Format.FontFamily.empty()) Add(FFonts, FontName(run.Format.FontFamily));
-        if (run.Format.TextColor) Add(FColors, *run.Format.TextColor);
-        if (run.Format.BackColor) Add(FColors, *run.Format.BackColor);
+        if (!run.Format.FontFamily.empty()) AddFont(FontName(run.Format.FontFamily));
+        if (run.Format.TextColor) AddColor(*run.Format.TextColor);
+        if (run.Format.BackColor) AddColor(*run.Format.BackColor);
       }
     }
   }
 
-  size_t FontIndex(const std::string& family) const { return IndexOf(FFonts, FontName(family)); }
-  size_t ColorIndex(const TRichColor& color) const { return IndexOf(FColors, color); }
+  size_t FontIndex(const std::string& family) const { return FFontIndex.at(FontName(family)); }
+  size_t ColorIndex(const TRichColor& color) const { return FColorIndex.at(ColorKey(color)); }
 
   void Write(std::string& out) const {
     out += "{\\fonttbl";
@@ -84,18 +85,22 @@ private:
     return family.substr(first, family.find_last_not_of(' ') - first + 1);
   }
 
-  template <class T>
-  static void Add(std::vector<T>& table, const T& item) {
-    if (std::find(table.begin(), table.end(), item) == table.end()) table.push_back(item);
+  static uint32_t ColorKey(const TRichColor& color) {
+    return static_cast<uint32_t>(color.Red) << 16 | color.Green << 8 | color.Blue;
   }
 
-  template <class T>
-  static size_t IndexOf(const std::vector<T>& table, const T& item) {
-    return static_cast<size_t>(std::find(table.begin(), table.end(), item) - table.begin()) + 1;
+  void AddFont(const std::string& name) {
+    if (FFontIndex.emplace(name, FFonts.size() + 1).second) FFonts.push_back(name);
+  }
+
+  void AddColor(const TRichColor& color) {
+    if (FColorIndex.emplace(ColorKey(color), FColors.size() + 1).second) FColors.push_back(color);
   }
 
   std::vector<std::string> FFonts;
   std::vector<TRichColor> FColors;
+  std::map<std::string, size_t> FFontIndex;
+  std::map<uint32_t, size_t> FColorIndex;
 };
 
 void AppendWord(std::string& out, const char* word, long long value) {
