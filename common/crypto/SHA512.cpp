@@ -40,57 +40,62 @@ constexpr std::array<uint64_t, 80> K = {
     0x28db77f523047d84, 0x32caab7b40c72493, 0x3c9ebe0a15c9bebc, 0x431d67c49c100d4c,
     0x4cc5d4becb3e42b6, 0x597f299cfc657e2a, 0x5fcb6fab3ad6faec, 0x6c44198c4a475817};
 
-inline uint64_t Sigma0(uint64_t x) { return std::rotr(x, 28) ^ std::rotr(x, 34) ^ std::rotr(x, 39); }
-inline uint64_t Sigma1(uint64_t x) { return std::rotr(x, 14) ^ std::rotr(x, 18) ^ std::rotr(x, 41); }
-inline uint64_t Gamma0(uint64_t x) { return std::rotr(x, 1) ^ std::rotr(x, 8) ^ (x >> 7); }
-inline uint64_t Gamma1(uint64_t x) { return std::rotr(x, 19) ^ std::rotr(x, 61) ^ (x >> 6); }
+[[gnu::always_inline]] inline uint64_t Sigma0(uint64_t x) { return std::rotr(x, 28) ^ std::rotr(x, 34) ^ std::rotr(x, 39); }
+[[gnu::always_inline]] inline uint64_t Sigma1(uint64_t x) { return std::rotr(x, 14) ^ std::rotr(x, 18) ^ std::rotr(x, 41); }
+[[gnu::always_inline]] inline uint64_t Gamma0(uint64_t x) { return std::rotr(x, 1) ^ std::rotr(x, 8) ^ (x >> 7); }
+[[gnu::always_inline]] inline uint64_t Gamma1(uint64_t x) { return std::rotr(x, 19) ^ std::rotr(x, 61) ^ (x >> 6); }
 
 // One round; the caller rotates the roles of the eight working variables instead of moving them.
-inline void Round(uint64_t a, uint64_t b, uint64_t c, uint64_t& d, uint64_t e, uint64_t f,
-                  uint64_t g, uint64_t& h, uint64_t kw) {
+// bc carries b ^ c, which is the next round's a ^ b, so Maj costs three operations.
+[[gnu::always_inline]] inline void Round(uint64_t a, uint64_t b, uint64_t, uint64_t& d, uint64_t e,
+                                         uint64_t f, uint64_t g, uint64_t& h, uint64_t kw,
+                                         uint64_t& bc) {
   const uint64_t t1 = h + Sigma1(e) + (g ^ (e & (f ^ g))) + kw;
+  const uint64_t ab = a ^ b;
   d += t1;
-  h = t1 + Sigma0(a) + ((a & b) | (c & (a | b)));
+  h = t1 + Sigma0(a) + (b ^ (ab & bc));
+  bc = ab;
 }
 
 // Message word i (i >= 16) in the 16-word ring w.
-inline uint64_t Expand(uint64_t* w, int i) {
+[[gnu::always_inline]] inline uint64_t Expand(uint64_t* w, int i) {
   w[i & 15] += Gamma1(w[(i - 2) & 15]) + w[(i - 7) & 15] + Gamma0(w[(i - 15) & 15]);
   return w[i & 15];
 }
 
 // Sixteen rounds starting at round r0; rounds from 16 on extend the message schedule first.
 template <int R0>
-inline void Rounds16(uint64_t* s, uint64_t* w) {
+[[gnu::always_inline]] inline void Rounds16(uint64_t* s, uint64_t* w, uint64_t& bc) {
   uint64_t &a = s[0], &b = s[1], &c = s[2], &d = s[3], &e = s[4], &f = s[5], &g = s[6], &h = s[7];
   auto word = [w](int i) { return R0 == 0 ? w[i] : Expand(w, R0 + i); };
-  Round(a, b, c, d, e, f, g, h, K[R0 + 0] + word(0));
-  Round(h, a, b, c, d, e, f, g, K[R0 + 1] + word(1));
-  Round(g, h, a, b, c, d, e, f, K[R0 + 2] + word(2));
-  Round(f, g, h, a, b, c, d, e, K[R0 + 3] + word(3));
-  Round(e, f, g, h, a, b, c, d, K[R0 + 4] + word(4));
-  Round(d, e, f, g, h, a, b, c, K[R0 + 5] + word(5));
-  Round(c, d, e, f, g, h, a, b, K[R0 + 6] + word(6));
-  Round(b, c, d, e, f, g, h, a, K[R0 + 7] + word(7));
-  Round(a, b, c, d, e, f, g, h, K[R0 + 8] + word(8));
-  Round(h, a, b, c, d, e, f, g, K[R0 + 9] + word(9));
-  Round(g, h, a, b, c, d, e, f, K[R0 + 10] + word(10));
-  Round(f, g, h, a, b, c, d, e, K[R0 + 11] + word(11));
-  Round(e, f, g, h, a, b, c, d, K[R0 + 12] + word(12));
-  Round(d, e, f, g, h, a, b, c, K[R0 + 13] + word(13));
-  Round(c, d, e, f, g, h, a, b, K[R0 + 14] + word(14));
-  Round(b, c, d, e, f, g, h, a, K[R0 + 15] + word(15));
+  Round(a, b, c, d, e, f, g, h, K[R0 + 0] + word(0), bc);
+  Round(h, a, b, c, d, e, f, g, K[R0 + 1] + word(1), bc);
+  Round(g, h, a, b, c, d, e, f, K[R0 + 2] + word(2), bc);
+  Round(f, g, h, a, b, c, d, e, K[R0 + 3] + word(3), bc);
+  Round(e, f, g, h, a, b, c, d, K[R0 + 4] + word(4), bc);
+  Round(d, e, f, g, h, a, b, c, K[R0 + 5] + word(5), bc);
+  Round(c, d, e, f, g, h, a, b, K[R0 + 6] + word(6), bc);
+  Round(b, c, d, e, f, g, h, a, K[R0 + 7] + word(7), bc);
+  Round(a, b, c, d, e, f, g, h, K[R0 + 8] + word(8), bc);
+  Round(h, a, b, c, d, e, f, g, K[R0 + 9] + word(9), bc);
+  Round(g, h, a, b, c, d, e, f, K[R0 + 10] + word(10), bc);
+  Round(f, g, h, a, b, c, d, e, K[R0 + 11] + word(11), bc);
+  Round(e, f, g, h, a, b, c, d, K[R0 + 12] + word(12), bc);
+  Round(d, e, f, g, h, a, b, c, K[R0 + 13] + word(13), bc);
+  Round(c, d, e, f, g, h, a, b, K[R0 + 14] + word(14), bc);
+  Round(b, c, d, e, f, g, h, a, K[R0 + 15] + word(15), bc);
 }
 
 // Compresses the 16 message words w into state; w is used up as the schedule ring.
-inline void CompressWords(THashState& state, uint64_t* w) {
+[[gnu::always_inline]] inline void CompressWords(THashState& state, uint64_t* w) {
   uint64_t s[8];
   std::copy(state.begin(), state.end(), s);
-  Rounds16<0>(s, w);
-  Rounds16<16>(s, w);
-  Rounds16<32>(s, w);
-  Rounds16<48>(s, w);
-  Rounds16<64>(s, w);
+  uint64_t bc = s[1] ^ s[2];
+  Rounds16<0>(s, w, bc);
+  Rounds16<16>(s, w, bc);
+  Rounds16<32>(s, w, bc);
+  Rounds16<48>(s, w, bc);
+  Rounds16<64>(s, w, bc);
   for (int i = 0; i < 8; ++i) state[i] += s[i];
 }
 
@@ -101,16 +106,36 @@ void Compress(THashState& state, const uint8_t* block) {
   SecureWipe(w, sizeof w);
 }
 
-// words = SHA-512 of the 64 bytes they hold (big-endian): one block with fixed padding.
-// w is scratch space the caller wipes.
-inline void HashOf64(THashState& words, uint64_t* w) {
-  std::copy(words.begin(), words.end(), w);
-  w[8] = uint64_t{1} << 63;
-  std::fill(w + 9, w + 15, 0);
-  w[15] = 512;
-  words = kInitialState;
-  CompressWords(words, w);
+// Replaces words by the SHA-512 of the 64 bytes they hold (big-endian), times times: one block
+// each, whose padding words are constants the compiler folds into the schedule.
+[[gnu::always_inline]] inline void IterateOf64(THashState& words, uint32_t times) {
+  uint64_t w[16];
+  for (uint32_t n = 0; n < times; ++n) {
+    std::copy(words.begin(), words.end(), w);
+    w[8] = uint64_t{1} << 63;
+    std::fill(w + 9, w + 15, 0);
+    w[15] = 512;
+    words = kInitialState;
+    CompressWords(words, w);
+  }
+  SecureWipe(w, sizeof w);
 }
+
+void IteratePlain(THashState& words, uint32_t times) { IterateOf64(words, times); }
+
+#if defined(__x86_64__)
+// The rotations dominate; BMI2's rorx does them without the extra moves.
+__attribute__((target("bmi2"))) void IterateBMI2(THashState& words, uint32_t times) {
+  IterateOf64(words, times);
+}
+
+auto* const kIterate = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("bmi2") ? IterateBMI2 : IteratePlain;
+}();
+#else
+auto* const kIterate = IteratePlain;
+#endif
 
 // Adds to the 128-bit message length kept in four 32-bit words.
 void AddBits(THashContext& ctx, uint64_t low, uint64_t high) {
@@ -213,12 +238,10 @@ THashDigest Sha512Digest(const void* data, size_t length) {
 void Sha512Iterate(THashDigest& digest, uint32_t times) {
   if (times == 0) return;
   THashState words;
-  uint64_t w[16];
   for (int i = 0; i < 8; ++i) words[i] = LoadBE64(digest.data() + 8 * i);
-  for (uint32_t i = 0; i < times; ++i) HashOf64(words, w);
+  kIterate(words, times);
   for (int i = 0; i < 8; ++i) StoreBE64(digest.data() + 8 * i, words[i]);
   SecureWipe(words);
-  SecureWipe(w, sizeof w);
 }
 
 const THashDesc& Sha512Descriptor() { return kSha512Desc; }
