@@ -133,9 +133,9 @@ private:
 };
 
 int64_t ReadPrefix(std::span<const uint8_t> cipher) {
-  int64_t length = 0;
-  for (size_t i = 0; i < kPrefixSize; ++i) length |= int64_t{cipher[i]} << (8 * i);
-  return length;
+  uint64_t length = 0;
+  for (size_t i = 0; i < kPrefixSize; ++i) length |= uint64_t{cipher[i]} << (8 * i);
+  return static_cast<int64_t>(length);
 }
 
 }  // namespace

@@ -49,14 +49,13 @@ void HashRegistryAdd(int number, const THashDesc* desc) { HashRegistry().Add(num
 
 const THashDesc* HashRegistryFind(std::string_view name) { return HashRegistry().Find(name); }
 
-std::optional<THashDigest> HashDigestOf(const THashDesc* desc, const void* data, size_t length) {
-  if (!desc || desc->HSig != kHashSig) return std::nullopt;
+bool HashDigestOf(const THashDesc* desc, const void* data, size_t length, THashDigest& digest) {
+  if (!desc || desc->HSig != kHashSig) return false;
   THashContext ctx;
   desc->HInit(ctx);
   desc->HUpdateXL(ctx, data, length);
-  THashDigest digest{};
   desc->HFinal(ctx, digest);
-  return digest;
+  return true;
 }
 
 }  // namespace pakton

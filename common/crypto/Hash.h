@@ -4,7 +4,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 namespace pakton {
@@ -64,7 +63,8 @@ THashRegistry& HashRegistry();
 void HashRegistryAdd(int number, const THashDesc* desc);
 const THashDesc* HashRegistryFind(std::string_view name);
 
-// Digest of data through the descriptor; none for a missing descriptor or a wrong signature.
-std::optional<THashDigest> HashDigestOf(const THashDesc* desc, const void* data, size_t length);
+// Digest of data through the descriptor into digest; leaves digest alone and returns false for a
+// missing descriptor or a wrong signature.
+bool HashDigestOf(const THashDesc* desc, const void* data, size_t length, THashDigest& digest);
 
 }  // namespace pakton

@@ -21,8 +21,9 @@ constexpr size_t kTagSize = 16;
 TBytes CheckPlain(std::span<const uint8_t> key, std::span<const uint8_t> salt2) {
   TBytes k2 = DeriveKeySHA512(key, salt2, kDerivedKeySize, kKeyTableCheckIterations);
   TWipeOnExit wipeK2(k2);
+  TBytes tag = MaskSHA512(k2, kTagSize);
+  TWipeOnExit wipeTag(tag);
   TBytes plain(salt2.begin(), salt2.end());
-  const TBytes tag = MaskSHA512(k2, kTagSize);
   plain.insert(plain.end(), tag.begin(), tag.end());
   return plain;
 }
@@ -53,7 +54,8 @@ TBytes DeriveKeySHA512(std::span<const uint8_t> secret, std::span<const uint8_t>
   TBytes input(secret.begin(), secret.end());
   input.insert(input.end(), salt.begin(), salt.begin() + kUsedSaltSize);
   TWipeOnExit wipeInput(input);
-  THashDigest d = *HashDigestOf(sha512, input.data(), input.size());
+  THashDigest d;
+  HashDigestOf(sha512, input.data(), input.size(), d);
   Sha512Iterate(d, iterations > 1 ? iterations - 1 : 0);
 
   // Every 64-byte piece of the output is a copy of the same digest.

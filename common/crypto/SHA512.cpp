@@ -40,77 +40,150 @@ constexpr std::array<uint64_t, 80> K = {
     0x28db77f523047d84, 0x32caab7b40c72493, 0x3c9ebe0a15c9bebc, 0x431d67c49c100d4c,
     0x4cc5d4becb3e42b6, 0x597f299cfc657e2a, 0x5fcb6fab3ad6faec, 0x6c44198c4a475817};
 
-inline uint64_t Sigma0(uint64_t x) { return std::rotr(x, 28) ^ std::rotr(x, 34) ^ std::rotr(x, 39); }
-inline uint64_t Sigma1(uint64_t x) { return std::rotr(x, 14) ^ std::rotr(x, 18) ^ std::rotr(x, 41); }
-inline uint64_t Gamma0(uint64_t x) { return std::rotr(x, 1) ^ std::rotr(x, 8) ^ (x >> 7); }
-inline uint64_t Gamma1(uint64_t x) { return std::rotr(x, 19) ^ std::rotr(x, 61) ^ (x >> 6); }
+[[gnu::always_inline]] inline uint64_t Sigma0(uint64_t x) { return std::rotr(x, 28) ^ std::rotr(x, 34) ^ std::rotr(x, 39); }
+[[gnu::always_inline]] inline uint64_t Sigma1(uint64_t x) { return std::rotr(x, 14) ^ std::rotr(x, 18) ^ std::rotr(x, 41); }
 
 // One round; the caller rotates the roles of the eight working variables instead of moving them.
-inline void Round(uint64_t a, uint64_t b, uint64_t c, uint64_t& d, uint64_t e, uint64_t f,
-                  uint64_t g, uint64_t& h, uint64_t kw) {
+// bc carries b ^ c, which is the next round's a ^ b, so Maj costs three operations.
+[[gnu::always_inline]] inline void Round(uint64_t a, uint64_t b, uint64_t, uint64_t& d, uint64_t e,
+                                         uint64_t f, uint64_t g, uint64_t& h, uint64_t kw,
+                                         uint64_t& bc) {
   const uint64_t t1 = h + Sigma1(e) + (g ^ (e & (f ^ g))) + kw;
+  const uint64_t ab = a ^ b;
   d += t1;
-  h = t1 + Sigma0(a) + ((a & b) | (c & (a | b)));
+  h = t1 + Sigma0(a) + (b ^ (ab & bc));
+  bc = ab;
 }
 
-// Message word i (i >= 16) in the 16-word ring w.
-inline uint64_t Expand(uint64_t* w, int i) {
-  w[i & 15] += Gamma1(w[(i - 2) & 15]) + w[(i - 7) & 15] + Gamma0(w[(i - 15) & 15]);
-  return w[i & 15];
+// Two message words side by side: the schedule runs in vector registers while the rounds
+// use the scalar ones.
+using TPair = uint64_t __attribute__((vector_size(16)));
+
+[[gnu::always_inline]] inline TPair Rotr(TPair x, int n) { return (x >> n) | (x << (64 - n)); }
+[[gnu::always_inline]] inline TPair Gamma0(TPair x) { return Rotr(x, 1) ^ Rotr(x, 8) ^ (x >> 7); }
+[[gnu::always_inline]] inline TPair Gamma1(TPair x) { return Rotr(x, 19) ^ Rotr(x, 61) ^ (x >> 6); }
+
+// The message schedule as a ring: X[p] holds words 2p and 2p + 1 modulo 16; KW the same words
+// with their round constants added, for the rounds to read.
+struct TSchedule {
+  TPair X[8];
+  alignas(16) uint64_t KW[16];
+};
+
+[[gnu::always_inline]] inline TPair LoadPair(const uint64_t* p) {
+  TPair v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
 }
 
-// Sixteen rounds starting at round r0; rounds from 16 on extend the message schedule first.
+// Words i and i + 1 (i = R0 + 16 + 2p) replace words i - 16 and i - 15 in pair p; the last
+// sixteen rounds need no further words.
 template <int R0>
-inline void Rounds16(uint64_t* s, uint64_t* w) {
-  uint64_t &a = s[0], &b = s[1], &c = s[2], &d = s[3], &e = s[4], &f = s[5], &g = s[6], &h = s[7];
-  auto word = [w](int i) { return R0 == 0 ? w[i] : Expand(w, R0 + i); };
-  Round(a, b, c, d, e, f, g, h, K[R0 + 0] + word(0));
-  Round(h, a, b, c, d, e, f, g, K[R0 + 1] + word(1));
-  Round(g, h, a, b, c, d, e, f, K[R0 + 2] + word(2));
-  Round(f, g, h, a, b, c, d, e, K[R0 + 3] + word(3));
-  Round(e, f, g, h, a, b, c, d, K[R0 + 4] + word(4));
-  Round(d, e, f, g, h, a, b, c, K[R0 + 5] + word(5));
-  Round(c, d, e, f, g, h, a, b, K[R0 + 6] + word(6));
-  Round(b, c, d, e, f, g, h, a, K[R0 + 7] + word(7));
-  Round(a, b, c, d, e, f, g, h, K[R0 + 8] + word(8));
-  Round(h, a, b, c, d, e, f, g, K[R0 + 9] + word(9));
-  Round(g, h, a, b, c, d, e, f, K[R0 + 10] + word(10));
-  Round(f, g, h, a, b, c, d, e, K[R0 + 11] + word(11));
-  Round(e, f, g, h, a, b, c, d, K[R0 + 12] + word(12));
-  Round(d, e, f, g, h, a, b, c, K[R0 + 13] + word(13));
-  Round(c, d, e, f, g, h, a, b, K[R0 + 14] + word(14));
-  Round(b, c, d, e, f, g, h, a, K[R0 + 15] + word(15));
+[[gnu::always_inline]] inline void NextPair(TSchedule& w, int p) {
+  if constexpr (R0 < 64) {
+    TPair* x = w.X;
+    const TPair w15 = {x[p][1], x[(p + 1) & 7][0]};
+    const TPair w7 = {x[(p + 4) & 7][1], x[(p + 5) & 7][0]};
+    x[p] += Gamma0(w15) + w7 + Gamma1(x[(p + 7) & 7]);
+    const TPair kw = x[p] + LoadPair(K.data() + R0 + 16 + 2 * p);
+    std::memcpy(w.KW + 2 * p, &kw, sizeof kw);
+  }
 }
 
-// Compresses the 16 message words w into state; w is used up as the schedule ring.
-inline void CompressWords(THashState& state, uint64_t* w) {
+// Sixteen rounds from round R0, each pair of them followed by the schedule's next pair.
+template <int R0>
+[[gnu::always_inline]] inline void Rounds16(uint64_t* s, TSchedule& w, uint64_t& bc) {
+  uint64_t &a = s[0], &b = s[1], &c = s[2], &d = s[3], &e = s[4], &f = s[5], &g = s[6], &h = s[7];
+  const uint64_t* kw = w.KW;
+  Round(a, b, c, d, e, f, g, h, kw[0], bc);
+  Round(h, a, b, c, d, e, f, g, kw[1], bc);
+  NextPair<R0>(w, 0);
+  Round(g, h, a, b, c, d, e, f, kw[2], bc);
+  Round(f, g, h, a, b, c, d, e, kw[3], bc);
+  NextPair<R0>(w, 1);
+  Round(e, f, g, h, a, b, c, d, kw[4], bc);
+  Round(d, e, f, g, h, a, b, c, kw[5], bc);
+  NextPair<R0>(w, 2);
+  Round(c, d, e, f, g, h, a, b, kw[6], bc);
+  Round(b, c, d, e, f, g, h, a, kw[7], bc);
+  NextPair<R0>(w, 3);
+  Round(a, b, c, d, e, f, g, h, kw[8], bc);
+  Round(h, a, b, c, d, e, f, g, kw[9], bc);
+  NextPair<R0>(w, 4);
+  Round(g, h, a, b, c, d, e, f, kw[10], bc);
+  Round(f, g, h, a, b, c, d, e, kw[11], bc);
+  NextPair<R0>(w, 5);
+  Round(e, f, g, h, a, b, c, d, kw[12], bc);
+  Round(d, e, f, g, h, a, b, c, kw[13], bc);
+  NextPair<R0>(w, 6);
+  Round(c, d, e, f, g, h, a, b, kw[14], bc);
+  Round(b, c, d, e, f, g, h, a, kw[15], bc);
+  NextPair<R0>(w, 7);
+}
+
+// Compresses the 16 message words m into state; w is scratch space the caller wipes.
+[[gnu::always_inline]] inline void CompressWords(THashState& state, const uint64_t* m, TSchedule& w) {
+  for (int p = 0; p < 8; ++p) {
+    w.X[p] = LoadPair(m + 2 * p);
+    const TPair kw = w.X[p] + LoadPair(K.data() + 2 * p);
+    std::memcpy(w.KW + 2 * p, &kw, sizeof kw);
+  }
   uint64_t s[8];
   std::copy(state.begin(), state.end(), s);
-  Rounds16<0>(s, w);
-  Rounds16<16>(s, w);
-  Rounds16<32>(s, w);
-  Rounds16<48>(s, w);
-  Rounds16<64>(s, w);
+  uint64_t bc = s[1] ^ s[2];
+  Rounds16<0>(s, w, bc);
+  Rounds16<16>(s, w, bc);
+  Rounds16<32>(s, w, bc);
+  Rounds16<48>(s, w, bc);
+  Rounds16<64>(s, w, bc);
   for (int i = 0; i < 8; ++i) state[i] += s[i];
 }
 
 void Compress(THashState& state, const uint8_t* block) {
-  uint64_t w[16];
-  for (int i = 0; i < 16; ++i) w[i] = LoadBE64(block + 8 * i);
-  CompressWords(state, w);
-  SecureWipe(w, sizeof w);
+  uint64_t m[16];
+  for (int i = 0; i < 16; ++i) m[i] = LoadBE64(block + 8 * i);
+  TSchedule w;
+  CompressWords(state, m, w);
+  SecureWipe(m, sizeof m);
+  SecureWipe(&w, sizeof w);
 }
 
-// words = SHA-512 of the 64 bytes they hold (big-endian): one block with fixed padding.
-// w is scratch space the caller wipes.
-inline void HashOf64(THashState& words, uint64_t* w) {
-  std::copy(words.begin(), words.end(), w);
-  w[8] = uint64_t{1} << 63;
-  std::fill(w + 9, w + 15, 0);
-  w[15] = 512;
-  words = kInitialState;
-  CompressWords(words, w);
+// Replaces words by the SHA-512 of the 64 bytes they hold (big-endian), times times: one block
+// each, with constant padding words.
+[[gnu::always_inline]] inline void IterateOf64(THashState& words, uint32_t times) {
+  uint64_t m[16] = {0, 0, 0, 0, 0, 0, 0, 0, uint64_t{1} << 63, 0, 0, 0, 0, 0, 0, 512};
+  TSchedule w;
+  for (uint32_t n = 0; n < times; ++n) {
+    std::copy(words.begin(), words.end(), m);
+    words = kInitialState;
+    CompressWords(words, m, w);
+  }
+  SecureWipe(m, sizeof m);
+  SecureWipe(&w, sizeof w);
 }
+
+void IteratePlain(THashState& words, uint32_t times) { IterateOf64(words, times); }
+
+#if defined(__x86_64__)
+// BMI2's rorx rotates without extra moves; AVX's three-operand forms and AVX-512's vector
+// rotation shorten the schedule.
+__attribute__((target("bmi2,avx2"))) void IterateAVX2(THashState& words, uint32_t times) {
+  IterateOf64(words, times);
+}
+
+__attribute__((target("bmi2,avx2,avx512f,avx512vl"))) void IterateAVX512(THashState& words, uint32_t times) {
+  IterateOf64(words, times);
+}
+
+auto* const kIterate = [] {
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("bmi2")) return IterateAVX512;
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2")) return IterateAVX2;
+  return IteratePlain;
+}();
+#else
+auto* const kIterate = IteratePlain;
+#endif
 
 // Adds to the 128-bit message length kept in four 32-bit words.
 void AddBits(THashContext& ctx, uint64_t low, uint64_t high) {
@@ -213,12 +286,10 @@ THashDigest Sha512Digest(const void* data, size_t length) {
 void Sha512Iterate(THashDigest& digest, uint32_t times) {
   if (times == 0) return;
   THashState words;
-  uint64_t w[16];
   for (int i = 0; i < 8; ++i) words[i] = LoadBE64(digest.data() + 8 * i);
-  for (uint32_t i = 0; i < times; ++i) HashOf64(words, w);
+  kIterate(words, times);
   for (int i = 0; i < 8; ++i) StoreBE64(digest.data() + 8 * i, words[i]);
   SecureWipe(words);
-  SecureWipe(w, sizeof w);
 }
 
 const THashDesc& Sha512Descriptor() { return kSha512Desc; }

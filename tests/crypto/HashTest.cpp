@@ -138,7 +138,9 @@ TEST(HashRegistry, Sha512IsRegisteredAsSevenWithItsDescriptor) {
   ASSERT_EQ(desc->HLenOID, 9);
   EXPECT_EQ(std::vector<uint32_t>(desc->HPtrOID, desc->HPtrOID + 9),
             (std::vector<uint32_t>{2, 16, 840, 1, 101, 3, 4, 2, 3}));
-  EXPECT_EQ(ToHex(*HashDigestOf(desc, "abc", 3)), kVectors[1].Sha512);
+  THashDigest digest;
+  ASSERT_TRUE(HashDigestOf(desc, "abc", 3, digest));
+  EXPECT_EQ(ToHex(digest), kVectors[1].Sha512);
 }
 
 TEST(HashRegistry, NamesFoldOnlyAsciiLetters) {
@@ -180,10 +182,12 @@ TEST(HashRegistry, AddAcceptsOnlySoundDescriptorsInTheirOwnSlot) {
 }
 
 TEST(HashRegistry, DigestOfRefusesMissingOrForeignDescriptors) {
-  EXPECT_FALSE(HashDigestOf(nullptr, "abc", 3));
+  THashDigest digest{};
+  EXPECT_FALSE(HashDigestOf(nullptr, "abc", 3, digest));
   THashDesc foreign = Sha512Descriptor();
   foreign.HSig = 0;
-  EXPECT_FALSE(HashDigestOf(&foreign, "abc", 3));
+  EXPECT_FALSE(HashDigestOf(&foreign, "abc", 3, digest));
+  EXPECT_EQ(digest, THashDigest{});
 }
 
 }  // namespace
