@@ -55,7 +55,4 @@ std::string AnsiStringToUtf8(std::string_view bytes);
 // without one the text is Windows-1252.
 std::string DecodeTextFile(std::string_view bytes);
 
-// Lines ending at CR, LF or CR LF; a final line break adds no empty line.
-std::vector<std::string> SplitLines(std::string_view text);
-
 }  // namespace pakton

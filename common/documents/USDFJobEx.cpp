@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "documents/DocumentIO.h"
+#include "platform/TextFile.h"
 
 namespace pakton {
 
