@@ -166,7 +166,9 @@ std::filesystem::path RelativeTargetOf(std::string_view storedName) {
   const bool endsWithName = !parts.back().empty();
   std::erase_if(parts, [](const std::u32string& part) { return part.empty() || IsDotComponent(part); });
   if (!parts.empty() && parts.front().size() == 2 && HasDrive(parts.front())) parts.erase(parts.begin());
-  if (parts.empty() || !endsWithName) throw EPackageError("Invalid file name in package");
+  const bool hasNul = std::any_of(parts.begin(), parts.end(),
+                                  [](const std::u32string& part) { return part.find(U'\0') != std::u32string::npos; });
+  if (parts.empty() || !endsWithName || hasNul) throw EPackageError("Invalid file name in package");
   std::filesystem::path relative;
   for (const auto& part : parts) relative /= CodePointsToUtf8(part);
   return relative;
