@@ -57,11 +57,38 @@ TAESProgress PercentProgress(const TPercentEvent& event, int64_t total) {
   return [&event, total](int64_t done, void*) { event(PercentDone(std::min(done, total), total)); };
 }
 
+// Header, name length and name in one write.
 void WriteRecordStart(TStream& out, const TRecordHeader& header, const TBytes& encryptedName) {
-  WriteRecordHeader(out, header);
-  out.WriteInt32(static_cast<int32_t>(encryptedName.size()));
-  out.WriteBuffer(encryptedName.data(), encryptedName.size());
+  TMemoryStream start;
+  WriteRecordHeader(start, header);
+  start.WriteInt32(static_cast<int32_t>(encryptedName.size()));
+  start.WriteBuffer(encryptedName.data(), encryptedName.size());
+  out.WriteBytes(start.Data());
 }
+
+}  // namespace
+
+// Where the compressed bytes wait until their size is known: memory for small files,
+// a private temporary file for the others, so memory stays bounded.
+class TCompressedBuffer {
+public:
+  explicit TCompressedBuffer(int64_t sourceSize) {
+    if (sourceSize <= kInMemoryLimit) {
+      FStream = std::make_unique<TMemoryStream>();
+    } else {
+      FFile.emplace("comp");
+      FStream = std::make_unique<TFileStream>(FFile->Path(), TFileMode::fmOpenReadWrite);
+    }
+  }
+  TStream& Stream() { return *FStream; }
+
+private:
+  static constexpr int64_t kInMemoryLimit = 4 * 1024 * 1024;
+  std::optional<TTempFile> FFile;
+  std::unique_ptr<TStream> FStream;
+};
+
+namespace {
 
 }  // namespace
 
@@ -84,68 +111,140 @@ TRecordHeader ReadRecordHeader(TStream& in) {
   return header;
 }
 
-TRecordResult WriteFileRecord(TStream& out, const TRecordSource& source, std::span<const uint8_t> masterKey,
-                              const TRecordEvents& events) {
-  const std::string fileName = source.Path.filename().string();
-  std::unique_ptr<TFileStream> file;
-  try {
-    file = std::make_unique<TFileStream>(source.Path, TFileMode::fmOpenRead);
-  } catch (const EStreamError&) {
-    return TRecordResult::rrUnreadable;
-  }
-  TSourceReader reader(*file);
-  const int64_t size = reader.Size();
-  if (size > kMaxRecordFileSize) return TRecordResult::rrUnreadable;
+TPreparedRecord::TPreparedRecord(TRecordSource source) : FSource(std::move(source)) {}
+TPreparedRecord::~TPreparedRecord() = default;
+TPreparedRecord::TPreparedRecord(TPreparedRecord&&) noexcept = default;
 
-  const TBytes encryptedName = EncryptBytesCBC(ToBytes(source.StoredName), masterKey);
-  TRecordHeader header{.StartFlag = source.StartFlag};
-  if (size == 0) {
+void TPreparedRecord::Prepare(const std::atomic<bool>* abort) {
+  try {
+    FFile = std::make_unique<TFileStream>(FSource.Path, TFileMode::fmOpenRead);
+    FSize = FFile->Size();
+  } catch (const EStreamError&) {
+    FState = psUnopened;
+    return;
+  }
+  if (FSize > kMaxRecordFileSize) {
+    FState = psUnopened;
+    return;
+  }
+  FStoredSize = FSize;
+  if (FSize == 0 || !FSource.Compress) return;
+
+  FCompressed = std::make_unique<TCompressedBuffer>(FSize);
+  TSourceReader reader(*FFile);
+  try {
+    FStoredSize = CompressStream(reader, FSize, FCompressed->Stream(), [this, abort](int percent) {
+      if (abort && *abort) throw EPrepareAborted();
+      FCompressProgress.push_back(percent);
+    });
+  } catch (const EPrepareAborted&) {
+    throw;
+  } catch (const EPaktonError&) {
+    if (!reader.Failed()) throw;
+    FState = psReadFailed;
+    return;
+  }
+  // A zlib stream as long as the file would read as stored data; one that does not
+  // fit a record is useless. Either way the file goes in unchanged.
+  if (FStoredSize == FSize || FStoredSize > kMaxRecordFileSize) {
+    FStoredSize = FSize;
+    FCompressed.reset();
+  }
+}
+
+TRecordResult TPreparedRecord::Write(TStream& out, std::span<const uint8_t> masterKey,
+                                     const TRecordEvents& events) {
+  if (FState == psUnopened) return TRecordResult::rrUnreadable;
+  const std::string fileName = FSource.Path.filename().string();
+  const TBytes encryptedName = EncryptBytesCBC(ToBytes(FSource.StoredName), masterKey);
+  TRecordHeader header{.StartFlag = FSource.StartFlag};
+  if (FSize == 0) {
     WriteRecordStart(out, header, encryptedName);
     return TRecordResult::rrWritten;
   }
 
-  // The compressed bytes wait in a private temporary file until their size is known.
-  std::optional<TTempFile> compressedFile;
-  std::unique_ptr<TFileStream> compressed;
-  int64_t storedSize = size;
-  if (Announce(events, (source.Compress ? "Kompression: " : "Keine Kompression: ") + fileName))
+  if (Announce(events, (FSource.Compress ? "Kompression: " : "Keine Kompression: ") + fileName))
     return TRecordResult::rrCancelled;
-  if (source.Compress) {
-    compressedFile.emplace("comp");
-    compressed = std::make_unique<TFileStream>(compressedFile->Path(), TFileMode::fmOpenReadWrite);
-    try {
-      storedSize = CompressStream(reader, size, *compressed, events.OnFileCompress);
-    } catch (const EPaktonError&) {
-      if (reader.Failed()) return TRecordResult::rrUnreadable;
-      throw;
-    }
-    // A zlib stream as long as the file would read as stored data; one that does not
-    // fit a record is useless. Either way the file goes in unchanged.
-    if (storedSize == size || EncryptedSizeOf(storedSize) < 0 || storedSize > kMaxRecordFileSize) {
-      storedSize = size;
-      compressed.reset();
-    }
-  }
+  if (events.OnFileCompress)
+    for (const int percent : FCompressProgress) events.OnFileCompress(percent);
+  if (FState == psReadFailed) return TRecordResult::rrUnreadable;
   if (Announce(events, "Verschlüsselung: " + fileName)) return TRecordResult::rrCancelled;
 
-  header.StoredSize = static_cast<int32_t>(storedSize);
-  header.UncompressedSize = static_cast<int32_t>(size);
-  header.EncryptedSize = EncryptedSizeOf(storedSize);
+  header.StoredSize = static_cast<int32_t>(FStoredSize);
+  header.UncompressedSize = static_cast<int32_t>(FSize);
+  header.EncryptedSize = EncryptedSizeOf(FStoredSize);
   const int64_t recordStart = out.Position();
   WriteRecordStart(out, header, encryptedName);
-  TStream& stored = compressed ? static_cast<TStream&>(*compressed) : reader;
+  TSourceReader reader(*FFile);
+  TStream& stored = FCompressed ? FCompressed->Stream() : reader;
   stored.SetPosition(0);
   try {
-    EncryptStreamCBC(stored, CipherKey(masterKey), kZeroIV, PercentProgress(events.OnFileEncrypt, storedSize),
-                     nullptr, out, storedSize);
+    EncryptStreamCBC(stored, CipherKey(masterKey), kZeroIV, PercentProgress(events.OnFileEncrypt, FStoredSize),
+                     nullptr, out, FStoredSize);
   } catch (const EPaktonError&) {
-    if (compressed || !reader.Failed()) throw;
+    if (FCompressed || !reader.Failed()) throw;
     // The source failed while going straight into the output: take its record back.
     out.SetSize(recordStart);
     out.SetPosition(recordStart);
     return TRecordResult::rrUnreadable;
   }
   return TRecordResult::rrWritten;
+}
+
+TRecordPipeline::TRecordPipeline(const std::vector<TRecordSource>& sources)
+    : FDone(sources.size()), FErrors(sources.size()) {
+  for (const auto& source : sources) FRecords.push_back(std::make_unique<TPreparedRecord>(source));
+  const size_t threads = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), sources.size());
+  // A few records beyond the one the writer waits for, at least one in work per thread.
+  FLookAhead = 2 * threads + 2;
+  for (size_t i = 0; i < threads; ++i) FThreads.emplace_back([this] { Work(); });
+}
+
+TRecordPipeline::~TRecordPipeline() {
+  {
+    std::lock_guard lock(FMutex);
+    FStop = true;
+  }
+  FChanged.notify_all();
+  for (auto& thread : FThreads) thread.join();
+}
+
+void TRecordPipeline::Work() {
+  for (;;) {
+    size_t index;
+    {
+      std::unique_lock lock(FMutex);
+      FChanged.wait(lock, [&] { return FStop || (FNext < FRecords.size() && FNext < FWanted + FLookAhead); });
+      if (FStop) return;
+      index = FNext++;
+    }
+    std::exception_ptr error;
+    try {
+      FRecords[index]->Prepare(&FStop);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    std::lock_guard lock(FMutex);
+    FErrors[index] = error;
+    FDone[index] = 1;
+    FChanged.notify_all();
+  }
+}
+
+std::unique_ptr<TPreparedRecord> TRecordPipeline::Take(size_t index) {
+  std::unique_lock lock(FMutex);
+  FWanted = index;
+  FChanged.notify_all();
+  FChanged.wait(lock, [&] { return static_cast<bool>(FDone[index]); });
+  if (FErrors[index]) std::rethrow_exception(FErrors[index]);
+  return std::move(FRecords[index]);
+}
+
+TRecordResult WriteFileRecord(TStream& out, const TRecordSource& source, std::span<const uint8_t> masterKey,
+                              const TRecordEvents& events) {
+  TPreparedRecord record(source);
+  record.Prepare();
+  return record.Write(out, masterKey, events);
 }
 
 TExtractResult ExtractRecords(TPackageReader& package, std::span<const uint8_t> masterKey,

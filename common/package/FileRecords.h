@@ -3,11 +3,17 @@
 // encrypted, usually zlib-compressed, contents; and the reading side that turns the
 // records back into files below a target folder.
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "package/Compression.h"
@@ -44,6 +50,67 @@ struct TRecordEvents {
 };
 
 enum class TRecordResult { rrWritten, rrUnreadable, rrCancelled };
+
+class TCompressedBuffer;
+
+class EPrepareAborted : public EPaktonError {
+public:
+  EPrepareAborted() : EPaktonError("Aborted") {}
+};
+
+// A record in two halves: Prepare reads and compresses the source (on any thread);
+// Write fires the events on the caller's thread in the order of a sequential run
+// (the compression progress is replayed) and appends the record.
+class TPreparedRecord {
+public:
+  explicit TPreparedRecord(TRecordSource source);
+  ~TPreparedRecord();
+  TPreparedRecord(TPreparedRecord&&) noexcept;
+  TPreparedRecord(const TPreparedRecord&) = delete;
+  TPreparedRecord& operator=(const TPreparedRecord&) = delete;
+
+  // Throws only for failures other than the source's (a temporary file, the disk), and
+  // EPrepareAborted once *abort is set.
+  void Prepare(const std::atomic<bool>* abort = nullptr);
+  TRecordResult Write(TStream& out, std::span<const uint8_t> masterKey, const TRecordEvents& events);
+
+private:
+  enum TState { psReady, psUnopened, psReadFailed };
+  TRecordSource FSource;
+  TState FState = psReady;
+  std::unique_ptr<TFileStream> FFile;
+  int64_t FSize = 0;
+  int64_t FStoredSize = 0;
+  std::unique_ptr<TCompressedBuffer> FCompressed;
+  std::vector<int> FCompressProgress;
+};
+
+// Prepares the records of many sources ahead of the writer on all cores, a few at a
+// time so memory stays bounded, and hands them out in order.
+class TRecordPipeline {
+public:
+  explicit TRecordPipeline(const std::vector<TRecordSource>& sources);
+  ~TRecordPipeline();
+  TRecordPipeline(const TRecordPipeline&) = delete;
+  TRecordPipeline& operator=(const TRecordPipeline&) = delete;
+
+  // Waits for record index (asked for in order) and hands it over.
+  std::unique_ptr<TPreparedRecord> Take(size_t index);
+
+private:
+  void Work();
+
+  std::vector<std::unique_ptr<TPreparedRecord>> FRecords;
+  std::vector<char> FDone;
+  std::vector<std::exception_ptr> FErrors;
+  size_t FNext = 0;
+  size_t FWanted = 0;
+  size_t FLookAhead = 0;
+  std::atomic<bool> FStop{false};
+  std::mutex FMutex;
+  std::condition_variable FChanged;
+  std::vector<std::thread> FThreads;
+};
 
 // Appends one record to out at its position. A source that cannot be opened or read
 // (or is too large for a record) leaves out as it was and gives rrUnreadable.

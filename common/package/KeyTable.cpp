@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -14,50 +15,50 @@ namespace pakton {
 
 namespace {
 
-// Makes the entries on worker threads while the caller reports them in order.
-class TEntryWorkers {
+// Runs job(0) .. job(count - 1) on all cores while the caller takes the results in
+// order; jobs not yet started when the caller is done are never run.
+template <class TResult>
+class TOrderedJobs {
 public:
-  TEntryWorkers(const std::vector<std::string>& passwords, std::span<const uint8_t> masterKey)
-      : FPasswords(passwords), FMasterKey(masterKey), FEntries(passwords.size()), FDone(passwords.size()),
-        FErrors(passwords.size()) {
-    const size_t threads = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), passwords.size());
+  TOrderedJobs(size_t count, std::function<TResult(size_t)> job)
+      : FJob(std::move(job)), FResults(count), FDone(count), FErrors(count) {
+    const size_t threads = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), count);
     for (size_t i = 0; i < threads; ++i) FThreads.emplace_back([this] { Work(); });
   }
-  ~TEntryWorkers() {
-    FNext = FPasswords.size();  // stops the workers after their current entry
+  ~TOrderedJobs() {
+    FNext = FResults.size();
     for (auto& thread : FThreads) thread.join();
-    for (auto& entry : FEntries) {
-      SecureWipe(entry.EM);
-      SecureWipe(entry.CHECK);
-    }
   }
-  TEntryWorkers(const TEntryWorkers&) = delete;
-  TEntryWorkers& operator=(const TEntryWorkers&) = delete;
+  TOrderedJobs(const TOrderedJobs&) = delete;
+  TOrderedJobs& operator=(const TOrderedJobs&) = delete;
 
-  const TKeyTableEntry& Wait(size_t index) {
+  TResult& Wait(size_t index) {
     std::unique_lock lock(FMutex);
     FChanged.wait(lock, [&] { return static_cast<bool>(FDone[index]); });
     if (FErrors[index]) std::rethrow_exception(FErrors[index]);
-    return FEntries[index];
+    return FResults[index];
   }
 
 private:
   void Work() {
-    for (size_t index; (index = FNext++) < FPasswords.size();) {
+    for (size_t index; (index = FNext++) < FResults.size();) {
+      std::exception_ptr error;
+      TResult result{};
       try {
-        FEntries[index] = MakeKeyTableEntry(FPasswords[index], FMasterKey);
+        result = FJob(index);
       } catch (...) {
-        FErrors[index] = std::current_exception();
+        error = std::current_exception();
       }
       std::lock_guard lock(FMutex);
+      FResults[index] = std::move(result);
+      FErrors[index] = error;
       FDone[index] = 1;
       FChanged.notify_all();
     }
   }
 
-  const std::vector<std::string>& FPasswords;
-  std::span<const uint8_t> FMasterKey;
-  std::vector<TKeyTableEntry> FEntries;
+  std::function<TResult(size_t)> FJob;
+  std::vector<TResult> FResults;
   std::vector<char> FDone;
   std::vector<std::exception_ptr> FErrors;
   std::atomic<size_t> FNext{0};
@@ -86,11 +87,15 @@ std::string BuildKeyTable(const std::vector<std::string>& passwords, std::span<c
   if (!root) return {};
   TXmlNode* table = root->AddChild("TABLE");
 
-  TEntryWorkers workers(passwords, masterKey);
+  // Entries are independent: they are made on all cores and reported in list order.
+  TOrderedJobs<TKeyTableEntry> entries(passwords.size(), [&](size_t index) {
+    return MakeKeyTableEntry(passwords[index], masterKey);
+  });
   const auto count = static_cast<int64_t>(passwords.size());
   for (int64_t k = 1; k <= count; ++k) {
     Notify(progress, PercentDone(k, count));
-    const TKeyTableEntry& entry = workers.Wait(static_cast<size_t>(k - 1));
+    TKeyTableEntry& entry = entries.Wait(static_cast<size_t>(k - 1));
+    const TWipeOnExit wipeEM(entry.EM);
     TXmlNode* node = table->AddChild("ENTRY");
     node->AddChild("SALT")->SetText(Base64EncodeBytes(entry.SALT));
     node->AddChild("EM")->SetText(Base64EncodeBytes(entry.EM));
@@ -105,21 +110,30 @@ bool HasKeyTable(std::string_view keyTable) {
   return FindTable(document) != nullptr;
 }
 
-std::optional<TBytes> FindMasterKey(std::string_view keyTable, std::string_view typedPassword) {
+std::optional<TBytes> FindMasterKey(std::string_view keyTable, std::string_view typedPassword,
+                                    const std::function<void()>& betweenEntries) {
   TXmlVMSimple document;
   document.SetText(keyTable);
   TXmlNode* table = FindTable(document);
   if (!table) return std::nullopt;
-  for (size_t i = 0; i < table->ChildNodes().Count(); ++i) {
-    const TXmlNode* node = table->ChildNodes().Get(i);
+  std::vector<TKeyTableEntry> entries;
+  for (const TXmlNode* node : table->ChildNodes()) {
     if (node->NodeType() != TXmlNodeType::ntElement || node->Name() != "ENTRY") continue;
     const TXmlNode* salt = node->Find("SALT");
     const TXmlNode* em = node->Find("EM");
     const TXmlNode* check = node->Find("CHECK");
     if (!salt || !em || !check) continue;
-    const TKeyTableEntry entry{Base64DecodeToBytes(salt->Text()), Base64DecodeToBytes(em->Text()),
-                               Base64DecodeToBytes(check->Text())};
-    if (auto masterKey = OpenKeyTableEntry(typedPassword, entry)) return masterKey;
+    entries.push_back({Base64DecodeToBytes(salt->Text()), Base64DecodeToBytes(em->Text()),
+                       Base64DecodeToBytes(check->Text())});
+  }
+  // Entries are tried on all cores; the first in document order that opens wins.
+  TOrderedJobs<std::optional<TBytes>> opened(entries.size(), [&](size_t index) {
+    return OpenKeyTableEntry(typedPassword, entries[index]);
+  });
+  for (size_t i = 0; i < entries.size(); ++i) {
+    std::optional<TBytes>& masterKey = opened.Wait(i);
+    if (betweenEntries) betweenEntries();
+    if (masterKey) return std::move(masterKey);
   }
   return std::nullopt;
 }

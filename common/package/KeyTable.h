@@ -2,6 +2,7 @@
 // The key table: one entry per password, each holding the package's master key under a
 // key derived from that password, serialised as the system's XML document.
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -24,8 +25,10 @@ std::string BuildKeyTable(const std::vector<std::string>& passwords, std::span<c
                           const TPercentEvent& progress = {});
 
 // The master key from the first entry, in document order, that the typed password
-// opens; none when no entry opens or the table has no TABLE element.
-std::optional<TBytes> FindMasterKey(std::string_view keyTable, std::string_view typedPassword);
+// opens; none when no entry opens or the table has no TABLE element. betweenEntries
+// runs on the caller's thread after each entry tried (a window can stay responsive).
+std::optional<TBytes> FindMasterKey(std::string_view keyTable, std::string_view typedPassword,
+                                    const std::function<void()>& betweenEntries = {});
 
 // Whether the table has a TABLE element at all (without one no password can open it).
 bool HasKeyTable(std::string_view keyTable);

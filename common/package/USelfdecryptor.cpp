@@ -157,17 +157,21 @@ bool TSelfdecryptor::WriteFileRecords() {
       .OnFileCompress = [this](int percent) { if (OnFileCompress) OnFileCompress(*this, percent); },
       .OnFileEncrypt = [this](int percent) { if (OnFileEncrypt) OnFileEncrypt(*this, percent); },
   };
-  const auto count = static_cast<int>(SourceFiles.size());
+  std::vector<TRecordSource> sources;
+  for (size_t i = 0; i < SourceFiles.size(); ++i)
+    sources.push_back({.Path = SourceFiles[i],
+                       .StoredName = FStripedSourceFiles[i],
+                       .Compress = !masks.Matches(SourceFiles[i]),
+                       .StartFlag = SameTextAscii(SourceFiles[i], StartAfterInstall)});
+  // Sources are read and compressed ahead on all cores; events still come in order here.
+  TRecordPipeline pipeline(sources);
+  const auto count = static_cast<int>(sources.size());
   int written = 0;
   for (int i = 0; i < count; ++i) {
     const std::string& path = SourceFiles[static_cast<size_t>(i)];
     if (OnNewFile) OnNewFile(*this, count, i + 1, path, FbCancel);
     if (FbCancel) return false;
-    const TRecordSource source{.Path = path,
-                               .StoredName = FStripedSourceFiles[static_cast<size_t>(i)],
-                               .Compress = !masks.Matches(path),
-                               .StartFlag = SameTextAscii(path, StartAfterInstall)};
-    switch (WriteFileRecord(out, source, FMasterPassword, events)) {
+    switch (pipeline.Take(static_cast<size_t>(i))->Write(out, FMasterPassword, events)) {
       case TRecordResult::rrWritten:
         ++written;
         break;
