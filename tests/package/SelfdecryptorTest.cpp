@@ -325,9 +325,9 @@ TEST_F(SelfdecryptorTest, SignedViewerFormAndStubFreePackagesStillRead) {
 }
 
 TEST_F(SelfdecryptorTest, UnreadableSourceIsReportedAndLeftOut) {
-  const std::string locked = Source("locked.txt", "geheim");
-  ::chmod(locked.c_str(), 0);
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  // A folder opens but cannot be read, even by root.
+  const std::string locked = (Dir / "locked.txt").string();
+  fs::create_directory(locked);
   Writer.SourceFiles = {Source("a.txt", "A"), locked, (Dir / "gone.txt").string(), Source("b.txt", "B")};
   std::vector<std::string> errors;
   Writer.OnError = [&](TSelfdecryptor&, const std::string& error) { errors.push_back(error); };

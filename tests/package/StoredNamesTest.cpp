@@ -96,7 +96,7 @@ TEST(TargetPathTest, MapsEveryStoredNameBelowTheTarget) {
 }
 
 TEST(TargetPathTest, NameWithoutFileNameIsRefused) {
-  for (const std::string stored : {"", "\\", "\\dir\\", "..", "\\..\\.", std::string("a\0b", 3)})
+  for (const std::string& stored : std::vector<std::string>{"", "\\", "\\dir\\", "..", "\\..\\.", std::string("a\0b", 3)})
     EXPECT_THROW(RelativeTargetOf(stored), EPackageError) << stored;
 }
 
