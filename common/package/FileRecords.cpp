@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "crypto/AESCBC.h"
+#include "package/BufferedStreams.h"
 #include "package/StoredNames.h"
 #include "platform/TempFiles.h"
 #include "platform/Unicode.h"
@@ -249,7 +250,7 @@ TRecordResult WriteFileRecord(TStream& out, const TRecordSource& source, std::sp
 
 TExtractResult ExtractRecords(TPackageReader& package, std::span<const uint8_t> masterKey,
                               const std::filesystem::path& targetFolder, const TExtractEvents& events) {
-  TStream& in = package.Stream();
+  TBufferedReader in(package.Stream());
   const int64_t end = package.StubLength() + package.FilesSectionLength();
   in.SetPosition(package.StubLength());
   const int32_t count = in.ReadInt32();

@@ -9,6 +9,7 @@
 
 #include "crypto/AESCBC.h"
 #include "crypto/KeyDerivation.h"
+#include "package/BufferedStreams.h"
 #include "package/Compression.h"
 #include "package/FileRecords.h"
 #include "package/KeyTable.h"
@@ -79,6 +80,7 @@ void TSelfdecryptor::ProcessFiles() {
 }
 
 void TSelfdecryptor::EndRun() {
+  FOutput.reset();
   FStrmOutFile.reset();
   if (FbCancel) {
     std::error_code ignored;
@@ -104,7 +106,8 @@ void TSelfdecryptor::WritePackage() {
   FOutputFileName = (std::filesystem::path(TargetPath) / TargetFileName).string();
   FStrmOutFile = std::make_unique<TFileStream>(FOutputFileName, TFileMode::fmCreate);
   ::fchmod(FStrmOutFile->Handle(), kPackageMode);
-  TStream& out = *FStrmOutFile;
+  FOutput = std::make_unique<TBufferedWriter>(*FStrmOutFile);
+  TStream& out = *FOutput;
   if (OnStartProcessing) OnStartProcessing(*this);
 
   if (Announce("Erzeuge Schlüsseltabelle")) return;
@@ -139,17 +142,18 @@ void TSelfdecryptor::WritePackage() {
   out.WriteBuffer(&SDFLayout, sizeof SDFLayout);
   out.WriteInt32(IsWebControlled ? kWebControlled : kNotWebControlled);
   out.WriteInt32(IsInstaller ? kKindInstaller : kKindOrdinary);
+  FOutput->Flush();
 }
 
 void TSelfdecryptor::WriteExtractor() {
   TFileStream extractor(Extractor, TFileMode::fmOpenRead);
-  FExtractorSize = FStrmOutFile->CopyFrom(extractor, 0);
-  FStrmOutFile->WriteInt32(static_cast<int32_t>(SourceFiles.size()));
+  FExtractorSize = FOutput->CopyFrom(extractor, 0);
+  FOutput->WriteInt32(static_cast<int32_t>(SourceFiles.size()));
 }
 
 // Returns false when the run was cancelled.
 bool TSelfdecryptor::WriteFileRecords() {
-  TStream& out = *FStrmOutFile;
+  TStream& out = *FOutput;
   FStripedSourceFiles = StoredNamesOf(SourceFiles, SavePathInfo, SaveRelPath);
   const TNotToCompressMasks masks(UseNotToCompressList ? FilesNotToCompress : std::string());
   const TRecordEvents events{
@@ -197,7 +201,7 @@ bool TSelfdecryptor::WriteFileRecords() {
 }
 
 void TSelfdecryptor::WriteAttachment(const std::string& fileName) {
-  TStream& out = *FStrmOutFile;
+  TStream& out = *FOutput;
   if (!IsExistingFile(fileName)) {
     WriteAttachmentTrailer(out, 0, 0);
     return;
@@ -226,7 +230,7 @@ void TSelfdecryptor::WriteAttachment(const std::string& fileName) {
 }
 
 void TSelfdecryptor::WriteEncryptedMessage() {
-  TStream& out = *FStrmOutFile;
+  TStream& out = *FOutput;
   if (MessageToEncrypt.empty()) {
     out.WriteBytes(std::string_view("\0", 1));
     out.WriteInt32(1);

@@ -10,6 +10,7 @@
 
 #include "crypto/SUPasswords.h"
 #include "documents/UlayoutEx.h"
+#include "package/BufferedStreams.h"
 #include "platform/Bytes.h"
 #include "platform/Errors.h"
 #include "platform/Stream.h"
@@ -92,6 +93,7 @@ private:
 
   bool FbCancel = false;
   std::unique_ptr<TFileStream> FStrmOutFile;
+  std::unique_ptr<TBufferedWriter> FOutput;  // buffers the writes to FStrmOutFile
   std::string FOutputFileName;
   int64_t FExtractorSize = 0;
   TBytes FMasterPassword;

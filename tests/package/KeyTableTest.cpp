@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "crypto/Base64.h"
 #include "crypto/KeyDerivation.h"
@@ -25,20 +24,37 @@ std::string OnlyEntry(const std::string& table, size_t keep) {
   return result + table.substr(table.rfind("</ENTRY>") + 8);
 }
 
+// The text of the first element `name` in table.
+std::string ElementText(const std::string& table, const std::string& name, size_t from = 0) {
+  const size_t start = table.find("<" + name + ">", from) + name.size() + 2;
+  return table.substr(start, table.find("</" + name + ">", start) - start);
+}
+
+bool IsBase64(const std::string& text, size_t length) {
+  return text.size() == length &&
+         text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=") ==
+             std::string::npos;
+}
+
 TEST(KeyTableTest, SerialisedFormIsExact) {
   const std::string table = BuildKeyTable({"Geheim-123"}, MasterKey());
-  const std::regex shape(
-      "<\\?xml version=\"1\\.0\" encoding=\"ISO-8859-1\"\\?>\r\n"
-      "<Root>\r\n"
-      "  <TABLE>\r\n"
-      "    <ENTRY>\r\n"
-      "      <SALT>[A-Za-z0-9+/]{27}=</SALT>\r\n"
-      "      <EM>[A-Za-z0-9+/]{160}</EM>\r\n"
-      "      <CHECK>[A-Za-z0-9+/]{75}=</CHECK>\r\n"
-      "    </ENTRY>\r\n"
-      "  </TABLE>\r\n"
-      "</Root>");
-  EXPECT_TRUE(std::regex_match(table, shape)) << table;
+  const std::string salt = ElementText(table, "SALT"), em = ElementText(table, "EM"),
+                    check = ElementText(table, "CHECK");
+  EXPECT_TRUE(IsBase64(salt, 28)) << salt;
+  EXPECT_TRUE(IsBase64(em, 160)) << em;
+  EXPECT_TRUE(IsBase64(check, 76)) << check;
+  EXPECT_EQ(table,
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
+            "<Root>\r\n"
+            "  <TABLE>\r\n"
+            "    <ENTRY>\r\n"
+            "      <SALT>" + salt + "</SALT>\r\n"
+            "      <EM>" + em + "</EM>\r\n"
+            "      <CHECK>" + check + "</CHECK>\r\n"
+            "    </ENTRY>\r\n"
+            "  </TABLE>\r\n"
+            "</Root>");
+  EXPECT_EQ(Base64DecodeToBytes(salt).size(), 20u);
 }
 
 TEST(KeyTableTest, EveryPasswordOpensItsOwnEntryInListOrder) {
@@ -60,31 +76,27 @@ TEST(KeyTableTest, EveryPasswordOpensItsOwnEntryInListOrder) {
 
 TEST(KeyTableTest, SamePasswordTwiceGetsTwoSalts) {
   const std::string table = BuildKeyTable({"gleich", "gleich"}, MasterKey());
-  std::smatch first, second;
-  const std::regex salt("<SALT>([^<]*)</SALT>");
-  ASSERT_TRUE(std::regex_search(table, first, salt));
-  const std::string rest = first.suffix();
-  ASSERT_TRUE(std::regex_search(rest, second, salt));
-  EXPECT_NE(first[1].str(), second[1].str());
+  EXPECT_NE(ElementText(table, "SALT"), ElementText(table, "SALT", table.find("</SALT>")));
   EXPECT_EQ(FindMasterKey(table, "gleich"), MasterKey());
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+  return text;
 }
 
 TEST(KeyTableTest, StubReadsTheTableByElementNames) {
   const std::string table = BuildKeyTable({"pw"}, MasterKey());
-  const auto replaced = [&](const std::string& from, const std::string& to) {
-    return std::regex_replace(table, std::regex(from), to);
-  };
-  EXPECT_FALSE(HasKeyTable(replaced("TABLE>", "TAFEL>")));
-  EXPECT_FALSE(FindMasterKey(replaced("TABLE>", "TAFEL>"), "pw").has_value());
-  EXPECT_FALSE(FindMasterKey(replaced("SALT>", "salt>"), "pw").has_value());
-  // CHECK moved in front of SALT: the children are found by name.
-  const std::regex check("\r\n      <CHECK>[^<]*</CHECK>");
-  std::smatch found;
-  ASSERT_TRUE(std::regex_search(table, found, check));
-  std::string moved = std::regex_replace(table, check, "");
-  moved.insert(moved.find("\r\n      <SALT>"), found.str());
-  EXPECT_EQ(FindMasterKey(moved, "pw"), MasterKey());
   EXPECT_TRUE(HasKeyTable(table));
+  EXPECT_FALSE(HasKeyTable(Replaced(table, "TABLE>", "TAFEL>")));
+  EXPECT_FALSE(FindMasterKey(Replaced(table, "TABLE>", "TAFEL>"), "pw").has_value());
+  EXPECT_FALSE(FindMasterKey(Replaced(table, "SALT>", "salt>"), "pw").has_value());
+  // CHECK moved in front of SALT: the children are found by name.
+  const std::string check = "\r\n      <CHECK>" + ElementText(table, "CHECK") + "</CHECK>";
+  std::string moved = Replaced(table, check, "");
+  moved.insert(moved.find("\r\n      <SALT>"), check);
+  EXPECT_NE(moved, table);
+  EXPECT_EQ(FindMasterKey(moved, "pw"), MasterKey());
 }
 
 }  // namespace
