@@ -51,12 +51,17 @@ const fs::path& Work() {
   return folder;
 }
 
-// Documentation, headers and a large shared library: about 400 MB in 17,000 files.
+// Documentation, headers, time zones and a large shared library: about 400 MB in 17,000 files.
 const std::vector<std::string>& Corpus() {
   static const std::vector<std::string> files = [] {
     const fs::path corpus = Work() / "corpus";
     fs::create_directories(corpus);
-    Run({"cp", "-r", "/usr/share/doc", "/usr/include", corpus.string()});
+    Run({"cp", "-r", "/usr/share/doc", "/usr/include", "/usr/share/zoneinfo", corpus.string()});
+    // Links are left out: the peers and the packer would each treat them differently.
+    std::vector<fs::path> links;
+    for (const auto& entry : fs::recursive_directory_iterator(corpus))
+      if (entry.is_symlink()) links.push_back(entry.path());
+    for (const auto& link : links) fs::remove(link);
     for (const char* library : {"/usr/lib/x86_64-linux-gnu/libLLVM-15.so.1", "/usr/lib/x86_64-linux-gnu/libLLVM-14.so.1"})
       if (fs::exists(library)) {
         Run({"cp", library, corpus.string()});

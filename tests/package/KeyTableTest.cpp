@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 
 #include "crypto/Base64.h"
 #include "crypto/KeyDerivation.h"
@@ -60,8 +62,14 @@ TEST(KeyTableTest, SerialisedFormIsExact) {
 TEST(KeyTableTest, EveryPasswordOpensItsOwnEntryInListOrder) {
   const std::vector<std::string> passwords = {"eins", "zwei", "drei", "vier-fünf"};
   const TBytes master = MasterKey();
+  const auto caller = std::this_thread::get_id();
   std::vector<int> progress;
-  const std::string table = BuildKeyTable(passwords, master, [&](int percent) { progress.push_back(percent); });
+  bool otherThread = false;
+  const std::string table = BuildKeyTable(passwords, master, [&](int percent) {
+    progress.push_back(percent);
+    otherThread |= std::this_thread::get_id() != caller;
+  });
+  EXPECT_FALSE(otherThread);
   EXPECT_EQ(progress, (std::vector<int>{0, 25, 50, 75, 100}));
   for (size_t k = 0; k < passwords.size(); ++k) {
     const std::string single = OnlyEntry(table, k);

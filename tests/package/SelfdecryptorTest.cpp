@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <map>
+#include <thread>
 
 #include "PackageTestSupport.h"
 #include "TestSupport.h"
@@ -355,9 +356,15 @@ TEST_F(SelfdecryptorTest, StartFileIsMarkedWithoutRegardToCase) {
 TEST_F(SelfdecryptorTest, ProgressEventsRunFromZero) {
   Writer.SourceFiles = {Source("big.txt", std::string(2000000, 'x') + test::PseudoRandomBytes(2000000, 3))};
   std::vector<int> compress, encrypt;
-  Writer.OnFileCompress = [&](TSelfdecryptor&, int percent) { compress.push_back(percent); };
+  const auto caller = std::this_thread::get_id();
+  bool otherThread = false;
+  Writer.OnFileCompress = [&](TSelfdecryptor&, int percent) {
+    compress.push_back(percent);
+    otherThread |= std::this_thread::get_id() != caller;
+  };
   Writer.OnFileEncrypt = [&](TSelfdecryptor&, int percent) { encrypt.push_back(percent); };
   Writer.ProcessFiles();
+  EXPECT_FALSE(otherThread);  // compressed ahead on a worker, reported here
   ASSERT_GE(compress.size(), 3u);
   EXPECT_EQ(compress.front(), 0);
   EXPECT_EQ(compress[compress.size() - 2], 100);
