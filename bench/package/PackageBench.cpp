@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -43,12 +42,12 @@ void Run(const std::vector<std::string>& argv) {
 
 // A scratch folder for the whole run, removed at exit.
 const fs::path& Work() {
-  static const fs::path folder = [] {
-    const fs::path made = MakePrivateFolder("paktonbench");
-    std::atexit([] { fs::remove_all(Work()); });
-    return made;
-  }();
-  return folder;
+  struct TWorkFolder {
+    fs::path Path = MakePrivateFolder("paktonbench");
+    ~TWorkFolder() { fs::remove_all(Path); }
+  };
+  static const TWorkFolder folder;
+  return folder.Path;
 }
 
 // Documentation, headers, time zones and a large shared library: about 400 MB in 17,000 files.
