@@ -1,0 +1,149 @@
+#include "package/Compression.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace pakton {
+
+namespace {
+
+constexpr size_t kBlockSize = 256 * 1024;
+
+void Notify(const TPercentEvent& progress, int percent) {
+  if (progress) progress(percent);
+}
+
+}  // namespace
+
+int PercentDone(int64_t done, int64_t total) {
+  if (total <= 0) return 100;
+  return static_cast<int>(std::nearbyint(100.0 * static_cast<double>(done) / static_cast<double>(total)));
+}
+
+int64_t CompressStream(TStream& source, int64_t count, TStream& dest, const TPercentEvent& progress) {
+  z_stream zs{};
+  if (deflateInit(&zs, kCompressionLevel) != Z_OK) throw ECompressionError("Cannot start compression");
+  struct TEnd {
+    z_stream& Stream;
+    ~TEnd() { deflateEnd(&Stream); }
+  } end{zs};
+
+  std::vector<uint8_t> in(kBlockSize), out(kBlockSize);
+  int64_t consumed = 0, written = 0;
+  Notify(progress, 0);
+  for (;;) {
+    const size_t n = static_cast<size_t>(std::min<int64_t>(count - consumed, kBlockSize));
+    if (n > 0) source.ReadBuffer(in.data(), n);
+    consumed += static_cast<int64_t>(n);
+    const int flush = consumed == count ? Z_FINISH : Z_NO_FLUSH;
+    zs.next_in = in.data();
+    zs.avail_in = static_cast<uInt>(n);
+    int status;
+    do {
+      zs.next_out = out.data();
+      zs.avail_out = static_cast<uInt>(out.size());
+      status = deflate(&zs, flush);
+      if (status == Z_STREAM_ERROR) throw ECompressionError("Compression failed");
+      const size_t produced = out.size() - zs.avail_out;
+      dest.WriteBuffer(out.data(), produced);
+      written += static_cast<int64_t>(produced);
+    } while (zs.avail_out == 0);
+    if (flush == Z_FINISH) break;
+    Notify(progress, PercentDone(consumed, count));
+  }
+  Notify(progress, PercentDone(consumed, count));
+  Notify(progress, 0);
+  return written;
+}
+
+// --- TRestoreSink ------------------------------------------------------------
+
+struct TRestoreSink::TInflater {
+  z_stream Stream{};
+  bool Ended = false;
+  TInflater() {
+    if (inflateInit(&Stream) != Z_OK) throw ECompressionError("Cannot start decompression");
+  }
+  ~TInflater() { inflateEnd(&Stream); }
+};
+
+TRestoreSink::TRestoreSink(TStream& dest, int64_t storedSize, int64_t size, TPercentEvent progress)
+    : FDest(dest), FStoredLeft(storedSize), FSize(size), FProgress(std::move(progress)) {
+  if (storedSize != size) FInflater = std::make_unique<TInflater>();
+  FBuffer.reserve(kBlockSize);
+  Notify(FProgress, 0);
+  FLastPercent = 0;
+}
+
+TRestoreSink::~TRestoreSink() = default;
+
+size_t TRestoreSink::Read(void*, size_t) { throw EStreamError("Stream read error"); }
+
+void TRestoreSink::SetSize(int64_t) { throw EStreamError("Stream write error"); }
+
+int64_t TRestoreSink::Seek(int64_t offset, TSeekOrigin origin) {
+  // Only the position query is meaningful for a sink.
+  if (offset == 0 && origin != TSeekOrigin::soBeginning) return FWritten;
+  throw EStreamError("Invalid stream position");
+}
+
+size_t TRestoreSink::Write(const void* buffer, size_t count) {
+  FWritten += static_cast<int64_t>(count);
+  const size_t data = static_cast<size_t>(std::min<int64_t>(FStoredLeft, static_cast<int64_t>(count)));
+  FStoredLeft -= static_cast<int64_t>(data);
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  if (!FInflater) {
+    Deliver(bytes, data);
+    return count;
+  }
+  z_stream& zs = FInflater->Stream;
+  zs.next_in = const_cast<uint8_t*>(bytes);
+  zs.avail_in = static_cast<uInt>(data);
+  uint8_t out[64 * 1024];
+  while (!FInflater->Ended) {
+    zs.next_out = out;
+    zs.avail_out = sizeof out;
+    const int status = inflate(&zs, Z_NO_FLUSH);
+    if (status == Z_STREAM_END) FInflater->Ended = true;
+    else if (status != Z_OK && status != Z_BUF_ERROR)
+      throw ECompressionError("Damaged compressed data");
+    Deliver(out, sizeof out - zs.avail_out);
+    // More output may be pending only when the buffer was filled.
+    if (zs.avail_in == 0 && zs.avail_out != 0) break;
+    if (status == Z_BUF_ERROR) break;
+  }
+  return count;
+}
+
+void TRestoreSink::Deliver(const uint8_t* data, size_t count) {
+  // Whatever lies beyond the announced size (padding, surplus output) is dropped.
+  size_t n = static_cast<size_t>(std::min<int64_t>(FSize - FDelivered, static_cast<int64_t>(count)));
+  FDelivered += static_cast<int64_t>(n);
+  while (n > 0) {
+    const size_t take = std::min(n, kBlockSize - FBuffer.size());
+    FBuffer.insert(FBuffer.end(), data, data + take);
+    data += take;
+    n -= take;
+    if (FBuffer.size() == kBlockSize) Flush();
+  }
+  const int percent = PercentDone(FDelivered, FSize);
+  if (percent != FLastPercent) {
+    FLastPercent = percent;
+    Notify(FProgress, percent);
+  }
+}
+
+void TRestoreSink::Flush() {
+  FDest.WriteBuffer(FBuffer.data(), FBuffer.size());
+  FBuffer.clear();
+}
+
+void TRestoreSink::Finish() {
+  Flush();
+  if (FDelivered != FSize) throw ECompressionError("Damaged compressed data");
+}
+
+}  // namespace pakton

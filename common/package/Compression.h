@@ -1,0 +1,66 @@
+#pragma once
+// zlib (RFC 1950) at level 1 for file contents and attachments, and the inflating
+// sink through which the reader turns decrypted bytes back into a file.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/Errors.h"
+#include "platform/Stream.h"
+
+namespace pakton {
+
+class ECompressionError : public EPaktonError {
+public:
+  using EPaktonError::EPaktonError;
+};
+
+using TPercentEvent = std::function<void(int PercentDone)>;
+
+// round(100 * done / total), ties to even; 100 for an empty total.
+int PercentDone(int64_t done, int64_t total);
+
+inline constexpr int kCompressionLevel = 1;
+
+// Compresses count bytes from source's position into dest as one zlib stream.
+// progress: 0 at the start, the share of the source consumed after every block,
+// 0 again at the end. Returns the number of bytes written to dest.
+int64_t CompressStream(TStream& source, int64_t count, TStream& dest,
+                       const TPercentEvent& progress = {});
+
+// A write-only stream that receives a record's or attachment's stored bytes (with
+// any padding behind them), inflates them when they are compressed, and passes
+// exactly `size` bytes on to dest. Finish() checks that all of them arrived.
+class TRestoreSink : public TStream {
+public:
+  TRestoreSink(TStream& dest, int64_t storedSize, int64_t size, TPercentEvent progress = {});
+  ~TRestoreSink() override;
+  TRestoreSink(const TRestoreSink&) = delete;
+  TRestoreSink& operator=(const TRestoreSink&) = delete;
+
+  size_t Read(void* buffer, size_t count) override;
+  size_t Write(const void* buffer, size_t count) override;
+  int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+  void SetSize(int64_t size) override;
+
+  void Finish();
+
+private:
+  struct TInflater;
+  void Deliver(const uint8_t* data, size_t count);
+  void Flush();
+
+  TStream& FDest;
+  int64_t FStoredLeft;
+  int64_t FSize;
+  int64_t FWritten = 0;   // bytes accepted by Write, padding included
+  int64_t FDelivered = 0; // bytes passed on towards dest
+  TPercentEvent FProgress;
+  int FLastPercent = -1;
+  std::unique_ptr<TInflater> FInflater;  // none for stored data
+  std::vector<uint8_t> FBuffer;
+};
+
+}  // namespace pakton

@@ -1,0 +1,305 @@
+#include "package/FileRecords.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+#include "crypto/AESCBC.h"
+#include "package/BufferedStreams.h"
+#include "package/StoredNames.h"
+#include "platform/TempFiles.h"
+#include "platform/Unicode.h"
+
+namespace pakton {
+
+namespace {
+
+constexpr int64_t kMaxNameLength = 1024 * 1024;
+constexpr size_t kAESKeySize = 32;
+
+int32_t EncryptedSizeOf(int64_t storedSize) { return static_cast<int32_t>((storedSize + 15) / 16 * 16); }
+
+std::span<const uint8_t> CipherKey(std::span<const uint8_t> masterKey) {
+  return masterKey.first(std::min(masterKey.size(), kAESKeySize));
+}
+
+// Forwards reads of a source file and remembers whether it failed or ended early,
+// so that a failing source can be told apart from a failing output.
+class TSourceReader : public TStream {
+public:
+  explicit TSourceReader(TFileStream& file) : FFile(file) {}
+  size_t Read(void* buffer, size_t count) override {
+    try {
+      const size_t n = FFile.Read(buffer, count);
+      if (n == 0 && count > 0) FFailed = true;
+      return n;
+    } catch (const EStreamError&) {
+      FFailed = true;
+      throw;
+    }
+  }
+  size_t Write(const void*, size_t) override { throw EStreamError("Stream write error"); }
+  int64_t Seek(int64_t offset, TSeekOrigin origin) override { return FFile.Seek(offset, origin); }
+  int64_t Size() override { return FFile.Size(); }
+  void SetSize(int64_t) override { throw EStreamError("Stream write error"); }
+  bool Failed() const { return FFailed; }
+
+private:
+  TFileStream& FFile;
+  bool FFailed = false;
+};
+
+bool Announce(const TRecordEvents& events, const std::string& action) {
+  return events.OnCurrentAction && events.OnCurrentAction(action);
+}
+
+TAESProgress PercentProgress(const TPercentEvent& event, int64_t total) {
+  if (!event) return {};
+  return [&event, total](int64_t done, void*) { event(PercentDone(std::min(done, total), total)); };
+}
+
+// Header, name length and name in one write.
+void WriteRecordStart(TStream& out, const TRecordHeader& header, const TBytes& encryptedName) {
+  TMemoryStream start;
+  WriteRecordHeader(start, header);
+  start.WriteInt32(static_cast<int32_t>(encryptedName.size()));
+  start.WriteBuffer(encryptedName.data(), encryptedName.size());
+  out.WriteBytes(start.Data());
+}
+
+}  // namespace
+
+// Where the compressed bytes wait until their size is known: memory for small files,
+// a private temporary file for the others, so memory stays bounded.
+class TCompressedBuffer {
+public:
+  explicit TCompressedBuffer(int64_t sourceSize) {
+    if (sourceSize <= kInMemoryLimit) {
+      FStream = std::make_unique<TMemoryStream>();
+    } else {
+      FFile.emplace("comp");
+      FStream = std::make_unique<TFileStream>(FFile->Path(), TFileMode::fmOpenReadWrite);
+    }
+  }
+  TStream& Stream() { return *FStream; }
+
+private:
+  static constexpr int64_t kInMemoryLimit = 4 * 1024 * 1024;
+  std::optional<TTempFile> FFile;
+  std::unique_ptr<TStream> FStream;
+};
+
+namespace {
+
+}  // namespace
+
+void WriteRecordHeader(TStream& out, const TRecordHeader& header) {
+  out.WriteInt32(header.StoredSize);
+  out.WriteInt32(header.UncompressedSize);
+  out.WriteInt32(header.EncryptedSize);
+  const uint8_t flags[4] = {static_cast<uint8_t>(header.StartFlag ? 1 : 0), 0, 0, 0};
+  out.WriteBuffer(flags, sizeof flags);
+}
+
+TRecordHeader ReadRecordHeader(TStream& in) {
+  TRecordHeader header;
+  header.StoredSize = in.ReadInt32();
+  header.UncompressedSize = in.ReadInt32();
+  header.EncryptedSize = in.ReadInt32();
+  uint8_t flags[4];
+  in.ReadBuffer(flags, sizeof flags);
+  header.StartFlag = flags[0] == 1;
+  return header;
+}
+
+TPreparedRecord::TPreparedRecord(TRecordSource source) : FSource(std::move(source)) {}
+TPreparedRecord::~TPreparedRecord() = default;
+TPreparedRecord::TPreparedRecord(TPreparedRecord&&) noexcept = default;
+
+void TPreparedRecord::Prepare(const std::atomic<bool>* abort) {
+  try {
+    FFile = std::make_unique<TFileStream>(FSource.Path, TFileMode::fmOpenRead);
+    FSize = FFile->Size();
+  } catch (const EStreamError&) {
+    FState = psUnopened;
+    return;
+  }
+  if (FSize > kMaxRecordFileSize) {
+    FState = psUnopened;
+    return;
+  }
+  FStoredSize = FSize;
+  if (FSize == 0 || !FSource.Compress) return;
+
+  FCompressed = std::make_unique<TCompressedBuffer>(FSize);
+  TSourceReader reader(*FFile);
+  try {
+    FStoredSize = CompressStream(reader, FSize, FCompressed->Stream(), [this, abort](int percent) {
+      if (abort && *abort) throw EPrepareAborted();
+      FCompressProgress.push_back(percent);
+    });
+  } catch (const EPrepareAborted&) {
+    throw;
+  } catch (const EPaktonError&) {
+    if (!reader.Failed()) throw;
+    FState = psReadFailed;
+    return;
+  }
+  // A zlib stream as long as the file would read as stored data; one that does not
+  // fit a record is useless. Either way the file goes in unchanged.
+  if (FStoredSize == FSize || FStoredSize > kMaxRecordFileSize) {
+    FStoredSize = FSize;
+    FCompressed.reset();
+  }
+}
+
+TRecordResult TPreparedRecord::Write(TStream& out, std::span<const uint8_t> masterKey,
+                                     const TRecordEvents& events) {
+  if (FState == psUnopened) return TRecordResult::rrUnreadable;
+  const std::string fileName = FSource.Path.filename().string();
+  const TBytes encryptedName = EncryptBytesCBC(ToBytes(FSource.StoredName), masterKey);
+  TRecordHeader header{.StartFlag = FSource.StartFlag};
+  if (FSize == 0) {
+    WriteRecordStart(out, header, encryptedName);
+    return TRecordResult::rrWritten;
+  }
+
+  if (Announce(events, (FSource.Compress ? "Kompression: " : "Keine Kompression: ") + fileName))
+    return TRecordResult::rrCancelled;
+  if (events.OnFileCompress)
+    for (const int percent : FCompressProgress) events.OnFileCompress(percent);
+  if (FState == psReadFailed) return TRecordResult::rrUnreadable;
+  if (Announce(events, "Verschlüsselung: " + fileName)) return TRecordResult::rrCancelled;
+
+  header.StoredSize = static_cast<int32_t>(FStoredSize);
+  header.UncompressedSize = static_cast<int32_t>(FSize);
+  header.EncryptedSize = EncryptedSizeOf(FStoredSize);
+  const int64_t recordStart = out.Position();
+  WriteRecordStart(out, header, encryptedName);
+  TSourceReader reader(*FFile);
+  TStream& stored = FCompressed ? FCompressed->Stream() : reader;
+  stored.SetPosition(0);
+  try {
+    EncryptStreamCBC(stored, CipherKey(masterKey), kZeroIV, PercentProgress(events.OnFileEncrypt, FStoredSize),
+                     nullptr, out, FStoredSize);
+  } catch (const EPaktonError&) {
+    if (FCompressed || !reader.Failed()) throw;
+    // The source failed while going straight into the output: take its record back.
+    out.SetSize(recordStart);
+    out.SetPosition(recordStart);
+    return TRecordResult::rrUnreadable;
+  }
+  return TRecordResult::rrWritten;
+}
+
+TRecordPipeline::TRecordPipeline(const std::vector<TRecordSource>& sources)
+    : FDone(sources.size()), FErrors(sources.size()) {
+  for (const auto& source : sources) FRecords.push_back(std::make_unique<TPreparedRecord>(source));
+  const size_t threads = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), sources.size());
+  // A few records beyond the one the writer waits for, at least one in work per thread.
+  FLookAhead = 2 * threads + 2;
+  for (size_t i = 0; i < threads; ++i) FThreads.emplace_back([this] { Work(); });
+}
+
+TRecordPipeline::~TRecordPipeline() {
+  {
+    std::lock_guard lock(FMutex);
+    FStop = true;
+  }
+  FChanged.notify_all();
+  for (auto& thread : FThreads) thread.join();
+}
+
+void TRecordPipeline::Work() {
+  for (;;) {
+    size_t index;
+    {
+      std::unique_lock lock(FMutex);
+      FChanged.wait(lock, [&] { return FStop || (FNext < FRecords.size() && FNext < FWanted + FLookAhead); });
+      if (FStop) return;
+      index = FNext++;
+    }
+    std::exception_ptr error;
+    try {
+      FRecords[index]->Prepare(&FStop);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    std::lock_guard lock(FMutex);
+    FErrors[index] = error;
+    FDone[index] = 1;
+    FChanged.notify_all();
+  }
+}
+
+std::unique_ptr<TPreparedRecord> TRecordPipeline::Take(size_t index) {
+  std::unique_lock lock(FMutex);
+  FWanted = index;
+  FChanged.notify_all();
+  FChanged.wait(lock, [&] { return static_cast<bool>(FDone[index]); });
+  if (FErrors[index]) std::rethrow_exception(FErrors[index]);
+  return std::move(FRecords[index]);
+}
+
+TRecordResult WriteFileRecord(TStream& out, const TRecordSource& source, std::span<const uint8_t> masterKey,
+                              const TRecordEvents& events) {
+  TPreparedRecord record(source);
+  record.Prepare();
+  return record.Write(out, masterKey, events);
+}
+
+TExtractResult ExtractRecords(TPackageReader& package, std::span<const uint8_t> masterKey,
+                              const std::filesystem::path& targetFolder, const TExtractEvents& events) {
+  TBufferedReader in(package.Stream());
+  const int64_t end = package.StubLength() + package.FilesSectionLength();
+  in.SetPosition(package.StubLength());
+  const int32_t count = in.ReadInt32();
+  if (count < 0) throw EPackageError("Damaged package");
+  int64_t position = package.StubLength() + 4;
+
+  TExtractResult result;
+  // A count larger than the records present (a source left out by an older writer)
+  // ends the loop at the end of the section.
+  for (int32_t i = 0; i < count && position < end; ++i) {
+    if (events.Cancelled && events.Cancelled()) {
+      result.Cancelled = true;
+      break;
+    }
+    if (end - position < kRecordHeaderSize + 4) throw EPackageError("Damaged package");
+    in.SetPosition(position);
+    const TRecordHeader header = ReadRecordHeader(in);
+    const int32_t nameLength = in.ReadInt32();
+    position += kRecordHeaderSize + 4;
+    if (header.StoredSize < 0 || header.UncompressedSize < 0 || header.EncryptedSize < 0 ||
+        header.EncryptedSize % 16 != 0 || header.StoredSize > header.EncryptedSize || nameLength < 0 ||
+        nameLength > kMaxNameLength || nameLength > end - position ||
+        header.EncryptedSize > end - position - nameLength)
+      throw EPackageError("Damaged package");
+
+    TBytes encryptedName(static_cast<size_t>(nameLength));
+    in.ReadBuffer(encryptedName.data(), encryptedName.size());
+    const TBytes nameBytes = DecryptBytesCBC(encryptedName, masterKey);
+    const std::string name = CodePointsToUtf8(Utf8ToCodePoints(
+        std::string_view(reinterpret_cast<const char*>(nameBytes.data()), nameBytes.size()),
+        TInvalidText::itReplace));
+    position += nameLength;
+    if (events.OnRecordStart) events.OnRecordStart(name);
+
+    const std::filesystem::path target = TargetPathOf(targetFolder, name);
+    TFileStream file(target, TFileMode::fmCreate);
+    TRestoreSink sink(file, header.StoredSize, header.UncompressedSize, events.OnInflateProgress);
+    if (header.EncryptedSize > 0)
+      DecryptStreamCBC(in, CipherKey(masterKey), kZeroIV,
+                       PercentProgress(events.OnDecryptProgress, header.EncryptedSize), nullptr, sink,
+                       header.EncryptedSize);
+    sink.Finish();
+    position += header.EncryptedSize;
+
+    result.Files.push_back(target);
+    if (header.StartFlag) result.StartFile = target;
+    result.ExtractedSize += header.EncryptedSize;
+  }
+  return result;
+}
+
+}  // namespace pakton

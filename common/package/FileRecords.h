@@ -1,0 +1,140 @@
+#pragma once
+// One record per packed file: a 16-byte header, the encrypted stored name and the
+// encrypted, usually zlib-compressed, contents; and the reading side that turns the
+// records back into files below a target folder.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "package/Compression.h"
+#include "package/PackageReader.h"
+#include "platform/Stream.h"
+
+namespace pakton {
+
+struct TRecordHeader {
+  int32_t StoredSize = 0;
+  int32_t UncompressedSize = 0;
+  int32_t EncryptedSize = 0;
+  bool StartFlag = false;
+};
+
+void WriteRecordHeader(TStream& out, const TRecordHeader& header);
+TRecordHeader ReadRecordHeader(TStream& in);
+
+// The largest file a record can hold: its encrypted size must fit an int32 too.
+inline constexpr int64_t kMaxRecordFileSize = 0x7FFFFFF0;
+
+struct TRecordSource {
+  std::filesystem::path Path;
+  std::string StoredName;
+  bool Compress = true;  // false: stored unchanged (a not-to-compress mask matched)
+  bool StartFlag = false;
+};
+
+// What writing one record reports; OnCurrentAction returns true to cancel.
+struct TRecordEvents {
+  std::function<bool(const std::string& action)> OnCurrentAction;
+  TPercentEvent OnFileCompress;
+  TPercentEvent OnFileEncrypt;
+};
+
+enum class TRecordResult { rrWritten, rrUnreadable, rrCancelled };
+
+class TCompressedBuffer;
+
+class EPrepareAborted : public EPaktonError {
+public:
+  EPrepareAborted() : EPaktonError("Aborted") {}
+};
+
+// A record in two halves: Prepare reads and compresses the source (on any thread);
+// Write fires the events on the caller's thread in the order of a sequential run
+// (the compression progress is replayed) and appends the record.
+class TPreparedRecord {
+public:
+  explicit TPreparedRecord(TRecordSource source);
+  ~TPreparedRecord();
+  TPreparedRecord(TPreparedRecord&&) noexcept;
+  TPreparedRecord(const TPreparedRecord&) = delete;
+  TPreparedRecord& operator=(const TPreparedRecord&) = delete;
+
+  // Throws only for failures other than the source's (a temporary file, the disk), and
+  // EPrepareAborted once *abort is set.
+  void Prepare(const std::atomic<bool>* abort = nullptr);
+  TRecordResult Write(TStream& out, std::span<const uint8_t> masterKey, const TRecordEvents& events);
+
+private:
+  enum TState { psReady, psUnopened, psReadFailed };
+  TRecordSource FSource;
+  TState FState = psReady;
+  std::unique_ptr<TFileStream> FFile;
+  int64_t FSize = 0;
+  int64_t FStoredSize = 0;
+  std::unique_ptr<TCompressedBuffer> FCompressed;
+  std::vector<int> FCompressProgress;
+};
+
+// Prepares the records of many sources ahead of the writer on all cores, a few at a
+// time so memory stays bounded, and hands them out in order.
+class TRecordPipeline {
+public:
+  explicit TRecordPipeline(const std::vector<TRecordSource>& sources);
+  ~TRecordPipeline();
+  TRecordPipeline(const TRecordPipeline&) = delete;
+  TRecordPipeline& operator=(const TRecordPipeline&) = delete;
+
+  // Waits for record index (asked for in order) and hands it over.
+  std::unique_ptr<TPreparedRecord> Take(size_t index);
+
+private:
+  void Work();
+
+  std::vector<std::unique_ptr<TPreparedRecord>> FRecords;
+  std::vector<char> FDone;
+  std::vector<std::exception_ptr> FErrors;
+  size_t FNext = 0;
+  size_t FWanted = 0;
+  size_t FLookAhead = 0;
+  std::atomic<bool> FStop{false};
+  std::mutex FMutex;
+  std::condition_variable FChanged;
+  std::vector<std::thread> FThreads;
+};
+
+// Appends one record to out at its position. A source that cannot be opened or read
+// (or is too large for a record) leaves out as it was and gives rrUnreadable.
+TRecordResult WriteFileRecord(TStream& out, const TRecordSource& source, std::span<const uint8_t> masterKey,
+                              const TRecordEvents& events = {});
+
+struct TExtractEvents {
+  std::function<void(const std::string& storedName)> OnRecordStart;
+  TPercentEvent OnDecryptProgress;  // share of the record's encrypted bytes
+  TPercentEvent OnInflateProgress;  // share of the uncompressed size written
+  std::function<bool()> Cancelled;  // asked before every record
+};
+
+struct TExtractResult {
+  std::vector<std::filesystem::path> Files;
+  std::filesystem::path StartFile;  // the last record with the start flag
+  int64_t ExtractedSize = 0;        // sum of the encrypted sizes
+  bool Cancelled = false;
+};
+
+// Creates the package's files below targetFolder, replacing existing files. A damaged
+// record, a wrong key or a write failure ends the extraction with the exception; the
+// files written so far stay.
+TExtractResult ExtractRecords(TPackageReader& package, std::span<const uint8_t> masterKey,
+                              const std::filesystem::path& targetFolder, const TExtractEvents& events = {});
+
+}  // namespace pakton

@@ -1,0 +1,52 @@
+#pragma once
+// How a source path becomes the stored name of a record, which sources are
+// stored without compression, and where a stored name lands when extracted.
+// Stored names use "\" as separator.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pakton {
+
+// "/home/ann/a.txt" -> "\home\ann\a.txt": the separator the stored names use.
+std::string StoredPathOf(std::string_view sourcePath);
+
+// The name after the last "\".
+std::string StoredFileNameOf(std::string_view storedPath);
+
+// Names relative to the folder the stored paths share; a drive prefix ("C:") is
+// skipped. The common prefix is counted in characters and may end inside a folder name.
+std::vector<std::string> RelativeNames(const std::vector<std::string>& storedPaths);
+
+// The stored names of all sources for the writer's two name switches.
+std::vector<std::string> StoredNamesOf(const std::vector<std::string>& sourcePaths, bool savePathInfo,
+                                       bool saveRelPath);
+
+// Blank-separated masks matched against a whole path with exact case:
+// "*" any run of characters, "?" exactly one.
+class TNotToCompressMasks {
+public:
+  explicit TNotToCompressMasks(std::string_view masks);
+  bool Matches(std::string_view path) const;
+  bool Empty() const { return FMasks.empty(); }
+
+private:
+  std::vector<std::u32string> FMasks;
+};
+
+bool MatchesMask(std::u32string_view mask, std::u32string_view text);
+
+// Where a stored name lands, relative to the target folder. "\" and "/" both
+// separate; ".", ".." and empty components and a drive prefix are dropped, so the
+// result never leaves the target folder. Throws EPackageError for a name without a
+// file name.
+std::filesystem::path RelativeTargetOf(std::string_view storedName);
+
+// The full target path of a stored name; creates its folders with all missing
+// parents without passing through a symbolic link, and removes a symbolic link
+// that sits where the file goes, so the file is created and never written through.
+std::filesystem::path TargetPathOf(const std::filesystem::path& targetFolder, std::string_view storedName);
+
+}  // namespace pakton

@@ -1,0 +1,248 @@
+#include "package/USelfdecryptor.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include "crypto/AESCBC.h"
+#include "crypto/KeyDerivation.h"
+#include "package/BufferedStreams.h"
+#include "package/Compression.h"
+#include "package/FileRecords.h"
+#include "package/KeyTable.h"
+#include "package/PackageFormat.h"
+#include "package/StoredNames.h"
+#include "platform/Unicode.h"
+
+namespace pakton {
+
+namespace {
+
+static_assert(sizeof(TSDFLayoutEx) == kLayoutBlockSize, "the layout block is stored raw");
+
+constexpr mode_t kPackageMode = 0755;  // packages start as programs
+
+bool SameTextAscii(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+bool IsExistingFile(const std::string& fileName) {
+  std::error_code error;
+  return !fileName.empty() && std::filesystem::is_regular_file(fileName, error);
+}
+
+std::string FileNameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+}  // namespace
+
+TSelfdecryptor::TSelfdecryptor() = default;
+
+TSelfdecryptor::~TSelfdecryptor() { SecureWipe(FMasterPassword); }
+
+std::string TSelfdecryptor::ValidationMessages() {
+  std::vector<std::string> messages;
+  if (SourceFiles.empty()) messages.emplace_back("Keine Quelldateien angegeben");
+  if (!IsExistingFile(RichTextFile)) messages.emplace_back("Keine Informationstextdatei angegeben");
+  if (PasswordList.empty()) messages.emplace_back("Keine Passwort angegeben");
+  if (TargetPath.empty()) {
+    messages.emplace_back("Keinen Zielpfad angegeben");
+  } else {
+    std::error_code error;
+    std::filesystem::create_directories(TargetPath, error);
+    if (!std::filesystem::is_directory(TargetPath, error)) messages.emplace_back("Kann Zielpfad nicht erstellen");
+  }
+  if (TargetFileName.empty()) messages.emplace_back("Keinen Namen für die Zieldatei angegeben");
+  if (IsWebControlled && PHPLocation.empty()) messages.emplace_back("Keine Internet-Kontrolldatei angegeben");
+  std::string joined;
+  for (const auto& message : messages) joined += (joined.empty() ? "" : "\r\n") + message;
+  return joined;
+}
+
+void TSelfdecryptor::ProcessFiles() {
+  const std::string messages = ValidationMessages();
+  if (!messages.empty()) {
+    if (OnFileDone) OnFileDone(*this);
+    throw ESelfdecryptorError(messages);
+  }
+  FbCancel = false;
+  try {
+    WritePackage();
+  } catch (...) {
+    EndRun();
+    throw;
+  }
+  EndRun();
+}
+
+void TSelfdecryptor::EndRun() {
+  FOutput.reset();
+  FStrmOutFile.reset();
+  if (FbCancel) {
+    std::error_code ignored;
+    std::filesystem::remove(FOutputFileName, ignored);
+  }
+  FbCancel = false;
+  SecureWipe(FMasterPassword);
+  FMasterPassword.clear();
+  FStripedSourceFiles.clear();
+  if (OnFileDone) OnFileDone(*this);
+}
+
+bool TSelfdecryptor::Announce(const std::string& action) {
+  if (OnCurrentAction) OnCurrentAction(*this, action, FbCancel);
+  return FbCancel;
+}
+
+void TSelfdecryptor::FireError(const std::string& error) {
+  if (OnError) OnError(*this, error);
+}
+
+void TSelfdecryptor::WritePackage() {
+  FOutputFileName = (std::filesystem::path(TargetPath) / TargetFileName).string();
+  FStrmOutFile = std::make_unique<TFileStream>(FOutputFileName, TFileMode::fmCreate);
+  ::fchmod(FStrmOutFile->Handle(), kPackageMode);
+  FOutput = std::make_unique<TBufferedWriter>(*FStrmOutFile);
+  TStream& out = *FOutput;
+  if (OnStartProcessing) OnStartProcessing(*this);
+
+  if (Announce("Erzeuge Schlüsseltabelle")) return;
+  FMasterPassword = FGenerator.GenerateByteArray(static_cast<int>(kMasterKeySize));
+  FPasswordTable = BuildKeyTable(PasswordList, FMasterPassword, [this](int percent) {
+    if (OnCalculatePasswordTable) OnCalculatePasswordTable(*this, percent);
+  });
+
+  if (Announce("Schreibe Extraktor")) return;
+  WriteExtractor();
+
+  if (Announce("Schreibe Dateien")) return;
+  if (!WriteFileRecords()) return;
+
+  if (Announce("Schreibe Schlüsseltabelle")) return;
+  WriteTextSection(out, FPasswordTable);
+  if (Announce("Schreibe Abfrage")) return;
+  WriteTextSection(out, UserMessage);
+  if (Announce("Schreibe URL")) return;
+  WriteTextSection(out, URLText);
+  WriteTextSection(out, URL);
+  if (Announce("Schreibe Info-Text")) return;
+  WriteAttachment(RichTextFile);
+  if (Announce("Schreibe verschlüsselte Nachricht")) return;
+  WriteEncryptedMessage();
+  if (Announce("Schreibe Bilddaten")) return;
+  WriteAttachment(LogoFile);
+  if (Announce("Schreibe Sprachnotiz")) return;
+  WriteAttachment(WaveFile);
+  WriteTextSection(out, PHPLocation.empty() ? kNoPHPLocation : std::string_view(PHPLocation));
+  if (Announce("Schreibe Layoutinformationen")) return;
+  out.WriteBuffer(&SDFLayout, sizeof SDFLayout);
+  out.WriteInt32(IsWebControlled ? kWebControlled : kNotWebControlled);
+  out.WriteInt32(IsInstaller ? kKindInstaller : kKindOrdinary);
+  FOutput->Flush();
+}
+
+void TSelfdecryptor::WriteExtractor() {
+  TFileStream extractor(Extractor, TFileMode::fmOpenRead);
+  FExtractorSize = FOutput->CopyFrom(extractor, 0);
+  FOutput->WriteInt32(static_cast<int32_t>(SourceFiles.size()));
+}
+
+// Returns false when the run was cancelled.
+bool TSelfdecryptor::WriteFileRecords() {
+  TStream& out = *FOutput;
+  FStripedSourceFiles = StoredNamesOf(SourceFiles, SavePathInfo, SaveRelPath);
+  const TNotToCompressMasks masks(UseNotToCompressList ? FilesNotToCompress : std::string());
+  const TRecordEvents events{
+      .OnCurrentAction = [this](const std::string& action) { return Announce(action); },
+      .OnFileCompress = [this](int percent) { if (OnFileCompress) OnFileCompress(*this, percent); },
+      .OnFileEncrypt = [this](int percent) { if (OnFileEncrypt) OnFileEncrypt(*this, percent); },
+  };
+  std::vector<TRecordSource> sources;
+  for (size_t i = 0; i < SourceFiles.size(); ++i)
+    sources.push_back({.Path = SourceFiles[i],
+                       .StoredName = FStripedSourceFiles[i],
+                       .Compress = !masks.Matches(SourceFiles[i]),
+                       .StartFlag = SameTextAscii(SourceFiles[i], StartAfterInstall)});
+  // Sources are read and compressed ahead on all cores; events still come in order here.
+  TRecordPipeline pipeline(sources);
+  const auto count = static_cast<int>(sources.size());
+  int written = 0;
+  for (int i = 0; i < count; ++i) {
+    const std::string& path = SourceFiles[static_cast<size_t>(i)];
+    if (OnNewFile) OnNewFile(*this, count, i + 1, path, FbCancel);
+    if (FbCancel) return false;
+    switch (pipeline.Take(static_cast<size_t>(i))->Write(out, FMasterPassword, events)) {
+      case TRecordResult::rrWritten:
+        ++written;
+        break;
+      case TRecordResult::rrUnreadable:
+        FireError("Fehler bei " + FileNameOf(path));
+        break;
+      case TRecordResult::rrCancelled:
+        return false;
+    }
+  }
+  const int64_t end = out.Position();
+  if (end - FExtractorSize > kMaxSectionSize)
+    throw EPackageError("The files do not fit into one package");
+  // A left-out source must not leave the count ahead of the records.
+  if (written != count) {
+    out.SetPosition(FExtractorSize);
+    out.WriteInt32(written);
+    out.SetPosition(end);
+  }
+  out.WriteInt32(static_cast<int32_t>(end - FExtractorSize));
+  FStripedSourceFiles.clear();
+  return true;
+}
+
+void TSelfdecryptor::WriteAttachment(const std::string& fileName) {
+  TStream& out = *FOutput;
+  if (!IsExistingFile(fileName)) {
+    WriteAttachmentTrailer(out, 0, 0);
+    return;
+  }
+  TMemoryStream stored;
+  int64_t size = 0;
+  try {
+    TFileStream file(fileName, TFileMode::fmOpenRead);
+    size = file.Size();
+    if (size > kMaxRecordFileSize) throw EStreamError("Stream read error");
+    const auto onCompress = [this](int percent) { if (OnFileCompress) OnFileCompress(*this, percent); };
+    const int64_t packed = CompressStream(file, size, stored, onCompress);
+    if (packed == size || packed > kMaxSectionSize) {
+      // Same length as the file: stored unchanged, so the sizes keep saying "not compressed".
+      stored.SetSize(0);
+      stored.CopyFrom(file, 0);
+    }
+  } catch (const EPaktonError&) {
+    // A half-compressed attachment would not read back; the package carries none instead.
+    FireError("Fehler bei Datei: " + fileName);
+    WriteAttachmentTrailer(out, 0, 0);
+    return;
+  }
+  out.WriteBytes(stored.Data());
+  WriteAttachmentTrailer(out, static_cast<int32_t>(stored.Size()), static_cast<int32_t>(size));
+}
+
+void TSelfdecryptor::WriteEncryptedMessage() {
+  TStream& out = *FOutput;
+  if (MessageToEncrypt.empty()) {
+    out.WriteBytes(std::string_view("\0", 1));
+    out.WriteInt32(1);
+    return;
+  }
+  // One byte per UTF-16 code unit, its low byte.
+  TBytes plain;
+  for (const char16_t unit : Utf8ToUtf16(MessageToEncrypt, TInvalidText::itReplace))
+    plain.push_back(static_cast<uint8_t>(unit & 0xFF));
+  const TBytes cipher = EncryptBytesCBC(plain, FMasterPassword);
+  out.WriteBuffer(cipher.data(), cipher.size());
+  out.WriteInt32(static_cast<int32_t>(cipher.size()));
+}
+
+}  // namespace pakton

@@ -1,0 +1,148 @@
+#include "package/FileRecords.h"
+
+#include <gtest/gtest.h>
+
+#include "PackageTestSupport.h"
+#include "TestSupport.h"
+#include "crypto/AESCBC.h"
+#include "platform/Files.h"
+
+namespace pakton {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Le32;
+
+const TBytes kKey = ToBytes(test::PseudoRandomBytes(100, 77));
+
+class FileRecordsTest : public ::testing::Test {
+protected:
+  // One record for a file with these bytes, as WriteFileRecord makes it.
+  std::string Record(const std::string& storedName, const std::string& bytes, bool compress = true) {
+    const fs::path source = Dir.Write("src.bin", bytes);
+    TMemoryStream out;
+    EXPECT_EQ(WriteFileRecord(out, {.Path = source, .StoredName = storedName, .Compress = compress}, kKey),
+              TRecordResult::rrWritten);
+    return out.Data();
+  }
+
+  // Extracts a hand-made package whose files section holds count and records.
+  TExtractResult Extract(int32_t count, const std::string& records, const fs::path& target) {
+    test::THandMadePackage made;
+    made.FilesSection = Le32(count) + records;
+    TMemoryStream stream(made.Bytes());
+    TPackageReader reader(stream);
+    return ExtractRecords(reader, kKey, target);
+  }
+
+  test::TTempDir Dir;
+};
+
+TEST_F(FileRecordsTest, HeaderNameAndContentsFollowTheRecordLayout) {
+  const std::string record = Record("ä.jpg", "0123456789ABCDEF", false);
+  EXPECT_EQ(record.substr(0, 16), Le32(16) + Le32(16) + Le32(16) + std::string(4, '\0'));
+  EXPECT_EQ(record.substr(16, 4), Le32(8 + 16));  // "ä.jpg" is 6 UTF-8 bytes
+  const TBytes name = DecryptBytesCBC(ToBytes(record.substr(20, 24)), kKey);
+  EXPECT_EQ(ToString(name), "ä.jpg");
+  ASSERT_EQ(record.size(), 20u + 24u + 16u);
+  TMemoryStream cipher(record.substr(44)), plain;
+  DecryptStreamCBC(cipher, std::span(kKey).first(32), kZeroIV, {}, nullptr, plain, 16);
+  EXPECT_EQ(plain.Data(), "0123456789ABCDEF");
+}
+
+TEST_F(FileRecordsTest, ZlibStreamAsLongAsTheFileIsStoredInstead) {
+  // Look for a file whose level-1 stream is exactly as long as the file itself.
+  const std::string tail = test::PseudoRandomBytes(2000, 21);
+  std::string bytes;
+  for (size_t zeros = 0; zeros < 400 && bytes.empty(); ++zeros) {
+    const std::string candidate = std::string(zeros, '\0') + tail;
+    if (test::Zlib1(candidate).size() == candidate.size()) bytes = candidate;
+  }
+  ASSERT_FALSE(bytes.empty()) << "no file of that kind found";
+  const std::string record = Record("same.bin", bytes);
+  const auto size = static_cast<int32_t>(bytes.size());
+  EXPECT_EQ(record.substr(0, 8), Le32(size) + Le32(size));
+  Extract(1, record, Dir / "out");
+  EXPECT_EQ(ReadWholeFile(Dir / "out" / "same.bin"), bytes);
+}
+
+TEST_F(FileRecordsTest, UnreadableSourceLeavesTheOutputAlone) {
+  TMemoryStream out(std::string("before"));
+  out.Seek(0, TSeekOrigin::soEnd);
+  EXPECT_EQ(WriteFileRecord(out, {.Path = Dir / "missing", .StoredName = "missing"}, kKey),
+            TRecordResult::rrUnreadable);
+  EXPECT_EQ(out.Data(), "before");
+  std::filesystem::create_directory(Dir / "folder");
+  EXPECT_EQ(WriteFileRecord(out, {.Path = Dir / "folder", .StoredName = "folder"}, kKey),
+            TRecordResult::rrUnreadable);
+  EXPECT_EQ(out.Data(), "before");
+}
+
+TEST_F(FileRecordsTest, CountAndSectionEndBoundTheRecords) {
+  const std::string records = Record("a.txt", "A") + Record("b.txt", "B");
+  // A count ahead of the records (a source left out by another writer) stops at the section end.
+  EXPECT_EQ(Extract(3, records, Dir / "more").Files.size(), 2u);
+  EXPECT_EQ(Extract(1, records, Dir / "fewer").Files.size(), 1u);
+  EXPECT_THROW(Extract(-1, records, Dir / "negative"), EPackageError);
+}
+
+TEST_F(FileRecordsTest, DamagedRecordsAreRejectedBeforeAnythingIsRead) {
+  const std::string good = Record("a.txt", std::string(100, 'a'));
+  struct Case {
+    size_t Offset;
+    int32_t Value;
+  };
+  const Case cases[] = {
+      {0, -1},          // stored size
+      {0, 1000},        // stored size beyond the encrypted size
+      {4, -5},          // uncompressed size
+      {8, 17},          // encrypted size not whole blocks
+      {8, 1 << 30},     // encrypted size beyond the section
+      {16, -1},         // name length
+      {16, 1 << 30},    // name length beyond the section
+  };
+  for (const auto& c : cases) {
+    std::string bad = good;
+    bad.replace(c.Offset, 4, Le32(c.Value));
+    EXPECT_THROW(Extract(1, bad, Dir / "bad"), EPaktonError) << c.Offset << " " << c.Value;
+  }
+  // A truncated record header at the end of the section.
+  EXPECT_THROW(Extract(2, good + "short", Dir / "short"), EPackageError);
+}
+
+TEST_F(FileRecordsTest, DamagedContentsEndTheExtractionAndKeepEarlierFiles) {
+  std::string second = Record("b.txt", std::string(5000, 'b'));
+  second[second.size() - 20] ^= 0x55;  // inside the encrypted zlib stream
+  std::vector<std::string> started;
+  test::THandMadePackage made;
+  made.FilesSection = Le32(2) + Record("a.txt", "A") + second;
+  TMemoryStream stream(made.Bytes());
+  TPackageReader reader(stream);
+  TExtractEvents events{.OnRecordStart = [&](const std::string& name) { started.push_back(name); }};
+  EXPECT_THROW(ExtractRecords(reader, kKey, Dir / "out", events), EPaktonError);
+  EXPECT_EQ(started, (std::vector<std::string>{"a.txt", "b.txt"}));
+  EXPECT_EQ(ReadWholeFile(Dir / "out" / "a.txt"), "A");
+}
+
+TEST_F(FileRecordsTest, ExtractionReplacesALinkAndStopsOnCancel) {
+  const fs::path outside = Dir.Write("outside.txt", "unberührt");
+  fs::create_directories(Dir / "out");
+  fs::create_symlink(outside, Dir / "out" / "a.txt");
+  const std::string records = Record("\\..\\..\\a.txt", "neu") + Record("b.txt", "B");
+  int asked = 0;
+  test::THandMadePackage made;
+  made.FilesSection = Le32(2) + records;
+  TMemoryStream stream(made.Bytes());
+  TPackageReader reader(stream);
+  const auto result =
+      ExtractRecords(reader, kKey, Dir / "out", {.Cancelled = [&] { return ++asked > 1; }});
+  EXPECT_TRUE(result.Cancelled);
+  EXPECT_EQ(result.Files, (std::vector<fs::path>{Dir / "out" / "a.txt"}));
+  EXPECT_FALSE(fs::is_symlink(Dir / "out" / "a.txt"));
+  EXPECT_EQ(ReadWholeFile(Dir / "out" / "a.txt"), "neu");
+  EXPECT_EQ(ReadWholeFile(outside), "unberührt");
+  EXPECT_FALSE(fs::exists(Dir / "out" / "b.txt"));
+}
+
+}  // namespace
+}  // namespace pakton

@@ -1,0 +1,379 @@
+#include "package/USelfdecryptor.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <map>
+#include <thread>
+
+#include "PackageTestSupport.h"
+#include "TestSupport.h"
+#include "crypto/AESCBC.h"
+#include "package/FileRecords.h"
+#include "package/KeyTable.h"
+#include "package/PackageReader.h"
+#include "platform/Files.h"
+
+namespace pakton {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Le32;
+using test::Le32At;
+
+class SelfdecryptorTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Writer.Extractor = Dir.Write("stub.bin", "STUB-PROGRAM").string();
+    Writer.RichTextFile = Dir.Write("info.rtf", "{\\rtf1 Info}").string();
+    Writer.TargetPath = (Dir / "out").string();
+    Writer.TargetFileName = "paket.exe";
+    Writer.PasswordList = {"Passwort-1"};
+  }
+
+  std::string Source(const std::string& name, const std::string& bytes) {
+    return Dir.Write(fs::path("src") / name, bytes).string();
+  }
+  fs::path PackagePath() const { return Dir / "out" / "paket.exe"; }
+  std::string PackageBytes() const { return ReadWholeFile(PackagePath()); }
+
+  // Opens a package as the stub does and extracts it into target.
+  static TExtractResult Extract(const fs::path& file, const std::string& password, const fs::path& target) {
+    TFileStream stream(file, TFileMode::fmOpenRead);
+    TPackageReader reader(stream);
+    const auto key = FindMasterKey(reader.KeyTable(), password);
+    if (!key) throw EPackageError("wrong password");
+    return ExtractRecords(reader, *key, target);
+  }
+
+  // Every file below folder by its relative path.
+  static std::map<std::string, std::string> Tree(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+      if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).string()] = ReadWholeFile(entry.path());
+    return files;
+  }
+
+  static std::vector<TRecordHeader> Headers(const std::string& package) {
+    TMemoryStream stream(package);
+    TPackageReader reader(stream);
+    stream.SetPosition(reader.StubLength());
+    const int32_t count = stream.ReadInt32();
+    std::vector<TRecordHeader> headers;
+    for (int32_t i = 0; i < count; ++i) {
+      headers.push_back(ReadRecordHeader(stream));
+      const int32_t nameLength = stream.ReadInt32();
+      stream.Seek(nameLength + headers.back().EncryptedSize, TSeekOrigin::soCurrent);
+    }
+    return headers;
+  }
+
+  test::TTempDir Dir;
+  TSelfdecryptor Writer;
+};
+
+TEST_F(SelfdecryptorTest, FilesOfEverySizeAndKindComeBack) {
+  const std::map<std::string, std::string> files = {
+      {"empty.txt", ""},
+      {"one.txt", "1"},
+      {"fifteen.txt", std::string(15, 'f')},
+      {"sixteen.txt", std::string(16, 's')},
+      {"seventeen.txt", std::string(17, 'z')},
+      {"photo.jpg", "0123456789abcdef"},  // matches the mask: stored unchanged
+      {"PHOTO.JPG", std::string(16, 'P')},  // exact case: compressed
+      {"noise.bin", test::PseudoRandomBytes(300000, 5)},
+      {"text.txt", std::string(500000, 'a') + test::PseudoRandomBytes(1000, 6)},
+      {"Grüße €uro.txt", "Umlaute"},
+  };
+  for (const auto& [name, bytes] : files) Writer.SourceFiles.push_back(Source(name, bytes));
+  Writer.UseNotToCompressList = true;
+  Writer.FilesNotToCompress = "*.zip  *.jpg";
+  Writer.ProcessFiles();
+
+  const TExtractResult result = Extract(PackagePath(), "Passwort-1", Dir / "target");
+  EXPECT_EQ(Tree(Dir / "target"), files);
+  EXPECT_EQ(result.Files.size(), files.size());
+
+  const auto headers = Headers(PackageBytes());
+  ASSERT_EQ(headers.size(), files.size());
+  size_t i = 0;
+  for (const auto& [name, bytes] : files) {
+    const TRecordHeader& header = headers[i++];
+    const auto size = static_cast<int32_t>(bytes.size());
+    EXPECT_EQ(header.UncompressedSize, size) << name;
+    EXPECT_EQ(header.EncryptedSize, (header.StoredSize + 15) / 16 * 16) << name;
+    if (name == "photo.jpg") {
+      EXPECT_EQ(header.StoredSize, 16);
+    }
+    if (name == "PHOTO.JPG") {
+      EXPECT_NE(header.StoredSize, 16);
+    }
+    if (size == 0) {
+      EXPECT_EQ(header.EncryptedSize, 0);
+    }
+  }
+}
+
+TEST_F(SelfdecryptorTest, ThreeNameFormsExtractAsStored) {
+  Writer.SourceFiles = {Source("alpha/a.txt", "A"), Source("beta/b.txt", "B")};
+  const fs::path full = fs::path(Writer.SourceFiles[0]).relative_path();
+  struct Case {
+    bool SavePathInfo, SaveRelPath;
+    std::vector<std::string> Expected;
+  };
+  const Case cases[] = {
+      {false, false, {"a.txt", "b.txt"}},
+      {true, false, {(full.parent_path().parent_path() / "alpha" / "a.txt").string(),
+                     (full.parent_path().parent_path() / "beta" / "b.txt").string()}},
+      {true, true, {"alpha/a.txt", "beta/b.txt"}},
+  };
+  int run = 0;
+  for (const auto& c : cases) {
+    Writer.SavePathInfo = c.SavePathInfo;
+    Writer.SaveRelPath = c.SaveRelPath;
+    Writer.ProcessFiles();
+    const fs::path target = Dir / ("target" + std::to_string(run++));
+    Extract(PackagePath(), "Passwort-1", target);
+    const auto tree = Tree(target);
+    ASSERT_EQ(tree.size(), 2u);
+    EXPECT_EQ(tree.begin()->first, c.Expected[0]);
+    EXPECT_EQ(std::next(tree.begin())->first, c.Expected[1]);
+  }
+}
+
+TEST_F(SelfdecryptorTest, EveryPasswordOfTheListOpensThePackage) {
+  Writer.SourceFiles = {Source("a.txt", "inhalt")};
+  Writer.PasswordList = {"erstes", "zweites", "erstes"};
+  std::vector<int> progress;
+  Writer.OnCalculatePasswordTable = [&](TSelfdecryptor&, int percent) { progress.push_back(percent); };
+  Writer.ProcessFiles();
+  EXPECT_EQ(progress, (std::vector<int>{0, 33, 67, 100}));
+  for (const std::string password : {"erstes", "zweites"}) {
+    const fs::path target = Dir / password;
+    Extract(PackagePath(), password, target);
+    EXPECT_EQ(ReadWholeFile(target / "a.txt"), "inhalt");
+  }
+  EXPECT_THROW(Extract(PackagePath(), "drittes", Dir / "none"), EPackageError);
+}
+
+TEST_F(SelfdecryptorTest, ValidationListsEveryFailureInOrder) {
+  TSelfdecryptor writer;
+  writer.IsWebControlled = true;
+  int done = 0;
+  writer.OnFileDone = [&](TSelfdecryptor&) { ++done; };
+  try {
+    writer.ProcessFiles();
+    FAIL() << "no validation error";
+  } catch (const ESelfdecryptorError& error) {
+    EXPECT_STREQ(error.what(),
+                 "Keine Quelldateien angegeben\r\nKeine Informationstextdatei angegeben\r\n"
+                 "Keine Passwort angegeben\r\nKeinen Zielpfad angegeben\r\n"
+                 "Keinen Namen für die Zieldatei angegeben\r\nKeine Internet-Kontrolldatei angegeben");
+  }
+  EXPECT_EQ(done, 1);
+
+  Writer.SourceFiles = {Source("a.txt", "a")};
+  Writer.TargetPath = (fs::path(Writer.RichTextFile) / "below-a-file").string();
+  EXPECT_THROW(
+      {
+        try {
+          Writer.ProcessFiles();
+        } catch (const ESelfdecryptorError& error) {
+          EXPECT_STREQ(error.what(), "Kann Zielpfad nicht erstellen");
+          throw;
+        }
+      },
+      ESelfdecryptorError);
+}
+
+TEST_F(SelfdecryptorTest, AnnouncesTheStepsInOrder) {
+  Writer.SourceFiles = {Source("a.txt", "abc"), Source("b.jpg", "jpg"), Source("empty", "")};
+  Writer.UseNotToCompressList = true;
+  Writer.FilesNotToCompress = "*.jpg";
+  std::vector<std::string> actions;
+  Writer.OnCurrentAction = [&](TSelfdecryptor&, const std::string& action, bool&) { actions.push_back(action); };
+  std::vector<std::string> newFiles;
+  Writer.OnNewFile = [&](TSelfdecryptor&, int toProcess, int processed, const std::string& name, bool&) {
+    newFiles.push_back(std::to_string(processed) + "/" + std::to_string(toProcess) + " " +
+                       fs::path(name).filename().string());
+  };
+  std::vector<std::string> order;
+  Writer.OnStartProcessing = [&](TSelfdecryptor&) { order.push_back("start"); };
+  Writer.OnFileDone = [&](TSelfdecryptor&) { order.push_back("done"); };
+  Writer.ProcessFiles();
+  EXPECT_EQ(actions, (std::vector<std::string>{
+                         "Erzeuge Schlüsseltabelle", "Schreibe Extraktor", "Schreibe Dateien", "Kompression: a.txt",
+                         "Verschlüsselung: a.txt", "Keine Kompression: b.jpg", "Verschlüsselung: b.jpg",
+                         "Schreibe Schlüsseltabelle", "Schreibe Abfrage", "Schreibe URL", "Schreibe Info-Text",
+                         "Schreibe verschlüsselte Nachricht", "Schreibe Bilddaten", "Schreibe Sprachnotiz",
+                         "Schreibe Layoutinformationen"}));
+  EXPECT_EQ(newFiles, (std::vector<std::string>{"1/3 a.txt", "2/3 b.jpg", "3/3 empty"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"start", "done"}));
+}
+
+TEST_F(SelfdecryptorTest, CancelAtAnyAnnouncementLeavesNoFile) {
+  Writer.SourceFiles = {Source("a.txt", std::string(1000, 'a'))};
+  for (const std::string point : {"Erzeuge Schlüsseltabelle", "Schreibe Dateien", "Kompression: a.txt",
+                                  "Verschlüsselung: a.txt", "Schreibe Layoutinformationen"}) {
+    int done = 0;
+    Writer.OnFileDone = [&](TSelfdecryptor&) { ++done; };
+    Writer.OnCurrentAction = [&](TSelfdecryptor&, const std::string& action, bool& cancel) {
+      if (action == point) cancel = true;
+    };
+    Writer.ProcessFiles();
+    EXPECT_FALSE(fs::exists(PackagePath())) << point;
+    EXPECT_EQ(done, 1) << point;
+  }
+  Writer.OnCurrentAction = {};
+  Writer.OnFileDone = {};
+  Writer.OnNewFile = [](TSelfdecryptor&, int, int, const std::string&, bool& cancel) { cancel = true; };
+  Writer.ProcessFiles();
+  EXPECT_FALSE(fs::exists(PackagePath()));
+  // The flag is cleared: the next run writes the package.
+  Writer.OnNewFile = {};
+  Writer.ProcessFiles();
+  EXPECT_TRUE(fs::exists(PackagePath()));
+}
+
+TEST_F(SelfdecryptorTest, ClearSectionsFollowTheLayoutByteForByte) {
+  Writer.SourceFiles = {Source("a.txt", "abc")};
+  Writer.UserMessage = "Stimmen Sie zu?";
+  Writer.URL = "https://example.org/x";
+  Writer.URLText = "Beispiel";
+  Writer.LogoFile = Dir.Write("logo.bmp", "BM" + std::string(3000, 'L')).string();
+  Writer.WaveFile = (Dir / "missing.wav").string();
+  Writer.MessageToEncrypt = "{\\rtf1 Geheim}";
+  for (size_t i = 0; i < sizeof Writer.SDFLayout; ++i) reinterpret_cast<uint8_t*>(&Writer.SDFLayout)[i] = uint8_t(i);
+  Writer.ProcessFiles();
+  const std::string bytes = PackageBytes();
+
+  TMemoryStream stream(bytes);
+  TPackageReader reader(stream);
+  test::THandMadePackage made;
+  made.Stub = "STUB-PROGRAM";
+  const auto filesEnd = static_cast<size_t>(reader.StubLength() + reader.FilesSectionLength());
+  made.FilesSection = bytes.substr(made.Stub.size(), filesEnd - made.Stub.size());
+  made.KeyTable = reader.KeyTable();
+  made.UserMessage = Writer.UserMessage;
+  made.URLText = Writer.URLText;
+  made.URL = Writer.URL;
+  made.RichText.Plain = "{\\rtf1 Info}";
+  made.EncryptedMessage = ToString(reader.EncryptedMessage());
+  made.Logo.Plain = "BM" + std::string(3000, 'L');
+  made.Layout.assign(reinterpret_cast<const char*>(&Writer.SDFLayout), sizeof Writer.SDFLayout);
+  EXPECT_EQ(bytes, made.Bytes());
+  EXPECT_EQ(Le32At(bytes, made.Stub.size()), 1);  // the file count
+
+  const auto key = FindMasterKey(reader.KeyTable(), "Passwort-1");
+  ASSERT_TRUE(key);
+  EXPECT_EQ(ToString(DecryptBytesCBC(reader.EncryptedMessage(), *key)), Writer.MessageToEncrypt);
+}
+
+TEST_F(SelfdecryptorTest, AbsentPartsAndMarkers) {
+  Writer.SourceFiles = {Source("a.txt", "abc")};
+  Writer.RichTextFile = Dir.Write("empty.rtf", "").string();
+  Writer.ProcessFiles();
+  std::string bytes = PackageBytes();
+  const size_t end = bytes.size();
+  EXPECT_EQ(Le32At(bytes, end - 4), 176543);
+  EXPECT_EQ(Le32At(bytes, end - 8), 564157);
+  const size_t php = end - 8 - 18326;
+  EXPECT_EQ(bytes.substr(php - 8, 8), "none" + Le32(4));
+  EXPECT_EQ(bytes.substr(php - 8 - 32, 32), std::string(32, '\0'));  // voice note and image
+  EXPECT_EQ(bytes.substr(php - 8 - 32 - 5, 5), std::string(1, '\0') + Le32(1));  // no message
+  // An empty info text is still a zlib stream: 8 bytes that inflate to nothing.
+  const size_t info = php - 8 - 32 - 5 - 16;
+  EXPECT_EQ(Le32At(bytes, info), 8);
+  EXPECT_EQ(Le32At(bytes, info + 4), 0);
+  EXPECT_EQ(Le32At(bytes, info + 8), 8);
+  EXPECT_EQ(Le32At(bytes, info + 12), 0);
+
+  Writer.IsInstaller = true;
+  Writer.IsWebControlled = true;
+  Writer.PHPLocation = "x";
+  Writer.ProcessFiles();
+  bytes = PackageBytes();
+  EXPECT_EQ(Le32At(bytes, bytes.size() - 4), 929863);
+  EXPECT_EQ(Le32At(bytes, bytes.size() - 8), 564897);
+  EXPECT_EQ(bytes.substr(bytes.size() - 8 - 18326 - 5, 5), "x" + Le32(1));
+  struct stat status {};
+  ASSERT_EQ(::stat(PackagePath().c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0755u);
+}
+
+TEST_F(SelfdecryptorTest, SignedViewerFormAndStubFreePackagesStillRead) {
+  Writer.Extractor = Dir.Write("big-stub.bin", test::PseudoRandomBytes(120000, 11)).string();
+  Writer.SourceFiles = {Source("a.txt", "Inhalt")};
+  Writer.ProcessFiles();
+  const std::string bytes = PackageBytes();
+
+  const auto extracts = [&](const std::string& variant) {
+    const fs::path file = Dir.Write("variant.exe", variant);
+    const fs::path target = Dir / "variant";
+    fs::remove_all(target);
+    Extract(file, "Passwort-1", target);
+    return ReadWholeFile(target / "a.txt") == "Inhalt";
+  };
+  EXPECT_TRUE(extracts(bytes + test::PseudoRandomBytes(5000, 12)));
+  EXPECT_THROW(extracts(bytes + std::string(200000, '\x01')), EPackageError);
+  EXPECT_TRUE(extracts(std::string(100, '|') + bytes.substr(100)));
+
+  Writer.Extractor = Dir.Write("empty-stub.bin", "").string();
+  Writer.ProcessFiles();
+  const std::string stubFree = PackageBytes();
+  EXPECT_EQ(Le32At(stubFree, 0), 1);  // the file count opens the file
+  EXPECT_TRUE(extracts(stubFree));
+}
+
+TEST_F(SelfdecryptorTest, UnreadableSourceIsReportedAndLeftOut) {
+  // A folder opens but cannot be read, even by root.
+  const std::string locked = (Dir / "locked.txt").string();
+  fs::create_directory(locked);
+  Writer.SourceFiles = {Source("a.txt", "A"), locked, (Dir / "gone.txt").string(), Source("b.txt", "B")};
+  std::vector<std::string> errors;
+  Writer.OnError = [&](TSelfdecryptor&, const std::string& error) { errors.push_back(error); };
+  Writer.ProcessFiles();
+  EXPECT_EQ(errors, (std::vector<std::string>{"Fehler bei locked.txt", "Fehler bei gone.txt"}));
+  const std::string bytes = PackageBytes();
+  EXPECT_EQ(Le32At(bytes, 12), 2);  // the count matches the records written
+  Extract(PackagePath(), "Passwort-1", Dir / "target");
+  EXPECT_EQ(Tree(Dir / "target"), (std::map<std::string, std::string>{{"a.txt", "A"}, {"b.txt", "B"}}));
+}
+
+TEST_F(SelfdecryptorTest, StartFileIsMarkedWithoutRegardToCase) {
+  Writer.SourceFiles = {Source("Setup.sh", "#!/bin/sh"), Source("readme.txt", "r")};
+  Writer.StartAfterInstall = Writer.SourceFiles[0];
+  for (char& c : Writer.StartAfterInstall) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  Writer.IsInstaller = true;
+  Writer.ProcessFiles();
+  const auto result = Extract(PackagePath(), "Passwort-1", Dir / "target");
+  EXPECT_EQ(result.StartFile, Dir / "target" / "Setup.sh");
+  const auto headers = Headers(PackageBytes());
+  EXPECT_TRUE(headers[0].StartFlag);
+  EXPECT_FALSE(headers[1].StartFlag);
+}
+
+TEST_F(SelfdecryptorTest, ProgressEventsRunFromZero) {
+  Writer.SourceFiles = {Source("big.txt", std::string(2000000, 'x') + test::PseudoRandomBytes(2000000, 3))};
+  std::vector<int> compress, encrypt;
+  const auto caller = std::this_thread::get_id();
+  bool otherThread = false;
+  Writer.OnFileCompress = [&](TSelfdecryptor&, int percent) {
+    compress.push_back(percent);
+    otherThread |= std::this_thread::get_id() != caller;
+  };
+  Writer.OnFileEncrypt = [&](TSelfdecryptor&, int percent) { encrypt.push_back(percent); };
+  Writer.ProcessFiles();
+  EXPECT_FALSE(otherThread);  // compressed ahead on a worker, reported here
+  ASSERT_GE(compress.size(), 3u);
+  EXPECT_EQ(compress.front(), 0);
+  EXPECT_EQ(compress[compress.size() - 2], 100);
+  EXPECT_EQ(compress.back(), 0);  // the info text's compression follows, ending at 0 too
+  ASSERT_GE(encrypt.size(), 50u);
+  EXPECT_EQ(encrypt.front(), 0);
+  EXPECT_EQ(encrypt.back(), 100);
+  EXPECT_TRUE(std::is_sorted(encrypt.begin(), encrypt.end()));
+}
+
+}  // namespace
+}  // namespace pakton
