@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "EmbeddedFile.h"
+#include "ListOutput.h"
 #include "SourceScan.h"
 #include "crypto/PasswordLists.h"
 #include "crypto/PasswordText.h"
@@ -37,13 +38,6 @@ bool MakeFolder(const std::filesystem::path& folder) {
   return std::filesystem::is_directory(folder, error);
 }
 
-// Every line followed by a line break, as the writer's texts expect.
-std::string JoinLines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text.append(line).append("\r\n");
-  return text;
-}
-
 bool HasExtension(const std::string& file, std::initializer_list<const char*> extensions) {
   std::string extension = std::filesystem::path(file).extension().string();
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -53,64 +47,6 @@ bool HasExtension(const std::string& file, std::initializer_list<const char*> ex
 }
 
 }  // namespace
-
-std::vector<std::string> SplitJobPasswords(std::string_view text) {
-  std::vector<std::string> items;
-  size_t pos = 0;
-  const auto skipBlanks = [&] {
-    while (pos < text.size() && static_cast<unsigned char>(text[pos]) <= ' ') ++pos;
-  };
-  skipBlanks();
-  while (pos < text.size()) {
-    std::string item;
-    if (text[pos] == '"') {
-      for (++pos; pos < text.size(); ++pos) {
-        if (text[pos] != '"') {
-          item += text[pos];
-        } else if (pos + 1 < text.size() && text[pos + 1] == '"') {
-          item += '"';
-          ++pos;
-        } else {
-          ++pos;
-          break;
-        }
-      }
-    } else {
-      while (pos < text.size() && text[pos] != ',' && static_cast<unsigned char>(text[pos]) > ' ')
-        item += text[pos++];
-    }
-    items.push_back(std::move(item));
-    skipBlanks();
-    if (pos < text.size() && text[pos] == ',') {
-      ++pos;
-      if (pos == text.size()) items.emplace_back();
-      skipBlanks();
-    }
-  }
-  return items;
-}
-
-bool WriteListLines(const std::filesystem::path& file, const std::vector<std::string>& lines,
-                    bool append) {
-  const TListFileMode mode = append ? TListFileMode::lfAppend : TListFileMode::lfReplace;
-  try {
-    AppendPasswordLines(file, lines, mode);
-    return true;
-  } catch (const ECodepageError&) {
-  }
-  static constexpr std::string_view kBom = "\xEF\xBB\xBF";
-  std::string text(kBom);
-  std::error_code error;
-  if (append && std::filesystem::exists(file, error)) {
-    const std::string old = ReadWholeFile(file);
-    text = old.starts_with(kBom) ? old : text + AnsiToUtf8(old);
-    if (!text.ends_with('\n') && text.size() > kBom.size()) text += "\r\n";
-  }
-  text += JoinLines(lines);
-  TFileStream out(file, TFileMode::fmCreatePrivate);
-  out.WriteBytes(text);
-  return false;
-}
 
 TPaktonCommander::TPaktonCommander(TReporter& reporter, std::filesystem::path stub,
                                    std::string_view dummyRtf)
