@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <stdexcept>
 #include <system_error>
 
 namespace pakton {
@@ -117,8 +118,9 @@ bool TCommandParser::ThemeExists(const std::string& value) const {
 }
 
 int TCommandParser::SetTarget(const std::string& value, TCommand& command) {
+  if (value.empty()) throw std::invalid_argument("no target");
   std::filesystem::path target = std::filesystem::absolute(value).lexically_normal();
-  if (value.empty() || !target.has_filename()) throw std::invalid_argument("no file name");
+  if (!target.has_filename()) throw std::invalid_argument("no file name");
   target.replace_extension(".exe");
   command.paraTarget = target.string();
   std::error_code error;

@@ -81,8 +81,8 @@ void TPaktonCommander::AttachHandlers() {
 
 TExitStatus TPaktonCommander::Run(const std::vector<std::string>& args) {
   if (args.empty()) return esAllMade;
-  PrepareFolders();
   if (HasSilentSwitch(args)) FReporter.SetLogKind(TLogKind::lkSilent);
+  PrepareFolders();
   try {
     return RunJob(args);
   } catch (const std::exception& error) {
@@ -373,10 +373,12 @@ TExitStatus TPaktonCommander::RunSeries() {
     FReporter.Log("Paket " + std::to_string(k) + " von " + std::to_string(FPasswordList.size()) +
                   ": " + package.filename().string());
     sdf.PasswordList = {password};
-    if (!password.empty()) allMade = MakePackage(package) && allMade;
+    // An empty line makes no package, by design rather than by failure.
+    const bool made = password.empty() || MakePackage(package);
+    allMade = allMade && made;
     const std::filesystem::path output = ArchivePackage(package, FArchiveKind);
     if (writesList) lines.push_back(output.string() + kLogGap + password);
-    if (!password.empty() && allMade) FReporter.Log("Fertig");
+    if (!password.empty() && made) FReporter.Log("Fertig");
   }
   if (writesList) WritePasswordListOutput(lines, ".pll");
   return allMade ? esAllMade : esFailed;
