@@ -1,4 +1,5 @@
 # Velmora Pakton: the commands a user and CI need.
+#   make run    install what is missing, build, make an example package and open it
 #   make test   install what is missing, build, run every test suite
 #   make asan   the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer
 #   make fuzz   build the fuzz targets with clang and run each one briefly
@@ -12,13 +13,16 @@ JOBS        ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 CMAKE_FLAGS ?=
 
-.PHONY: deps test asan fuzz bench clean
+.PHONY: deps run test asan fuzz bench clean
 
 deps:
 	@scripts/install-deps
 
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+
+run: deps
+	@scripts/run-demo $(BUILD)
 
 test: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)

@@ -1,0 +1,146 @@
+// paktoncmd against its peers, each ratio measured in the same run:
+// - a series of 100 packages (GEN n=100) from a 5 MB source set against 100 runs of
+//   "7z a -p... -mx1" on the same files;
+// - one package of a ~400 MB corpus through paktoncmd against the same package made by
+//   the writer directly (the program must add next to nothing).
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "SourceScan.h"
+#include "documents/USDFThemeEx.h"
+#include "package/USelfdecryptor.h"
+#include "platform/Process.h"
+#include "platform/TempFiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace pakton;
+
+constexpr const char* kPassword = "Bench-Passwort-1";
+const fs::path kProgramDir = PAKTON_PROGRAM_DIR;
+const fs::path kDataDir = PAKTON_SOURCE_DATA_DIR;
+
+double Seconds(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Run(const std::vector<std::string>& argv) {
+  const TProcessResult result = RunProcess(argv);
+  if (result.ExitCode != 0) throw std::runtime_error(argv[0] + " failed: " + result.Err);
+}
+
+const fs::path& Work() {
+  static const fs::path folder = [] {
+    const fs::path made = MakePrivateFolder("paktoncmdbench");
+    std::atexit([] { fs::remove_all(Work()); });
+    return made;
+  }();
+  return folder;
+}
+
+// Header files up to `bytes`: text that compresses as office documents do.
+fs::path SourceSet(const std::string& name, uintmax_t bytes) {
+  const fs::path folder = Work() / name;
+  if (fs::exists(folder)) return folder;
+  fs::create_directories(folder);
+  uintmax_t total = 0;
+  int n = 0;
+  for (const auto& entry : fs::recursive_directory_iterator("/usr/include")) {
+    if (total >= bytes) break;
+    if (!entry.is_regular_file() || entry.is_symlink()) continue;
+    fs::copy_file(entry.path(), folder / (std::to_string(n++) + "_" + entry.path().filename().string()));
+    total += entry.file_size();
+  }
+  return folder;
+}
+
+// The package engine's benchmark corpus: documentation, headers, time zones, ~400 MB.
+fs::path Corpus() {
+  const fs::path corpus = Work() / "corpus";
+  if (fs::exists(corpus)) return corpus;
+  fs::create_directories(corpus);
+  Run({"cp", "-r", "/usr/share/doc", "/usr/include", "/usr/share/zoneinfo", corpus.string()});
+  std::vector<fs::path> links;
+  for (const auto& entry : fs::recursive_directory_iterator(corpus))
+    if (entry.is_symlink()) links.push_back(entry.path());
+  for (const auto& link : links) fs::remove(link);
+  for (const char* library : {"/usr/lib/x86_64-linux-gnu/libLLVM-15.so.1",
+                              "/usr/lib/x86_64-linux-gnu/libLLVM-14.so.1"})
+    if (fs::exists(library)) {
+      Run({"cp", library, corpus.string()});
+      break;
+    }
+  return corpus;
+}
+
+std::vector<std::string> Paktoncmd(std::vector<std::string> args) {
+  args.insert(args.begin(), {(kProgramDir / "paktoncmd").string(), "/SI", "+", "/TH",
+                             (kDataDir / "themes/Standard.tsd").string()});
+  return args;
+}
+
+void BM_SeriesOf100Against7z(benchmark::State& state) {
+  const fs::path sources = SourceSet("sources5mb", 5'000'000);
+  for (auto _ : state) {
+    const fs::path out = MakePrivateFolder("series", Work());
+    const double ours = Seconds([&] {
+      Run(Paktoncmd({"/GEN", "n=100,c=12,P=Bbn", "/T", (out / "p.exe").string(), "/SR",
+                     sources.string()}));
+    });
+    const double peer = Seconds([&] {
+      for (int k = 1; k <= 100; ++k)
+        Run({"7z", "a", "-bso0", "-bsp0", std::string("-p") + kPassword, "-mx1",
+             (out / ("p" + std::to_string(k) + ".7z")).string(), sources.string()});
+    });
+    fs::remove_all(out);
+    state.SetIterationTime(ours);
+    state.counters["peer_s"] = peer;
+    state.counters["ratio"] = ours / peer;  // goal: at most 0.3
+  }
+}
+BENCHMARK(BM_SeriesOf100Against7z)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_CorpusAgainstWriter(benchmark::State& state) {
+  const fs::path corpus = Corpus();
+  TSDFThemeEx theme;
+  theme.ReadFromFile(kDataDir / "themes/Standard.tsd");
+  for (auto _ : state) {
+    const fs::path out = MakePrivateFolder("single", Work());
+    const double ours = Seconds([&] {
+      Run(Paktoncmd({"/P", kPassword, "/T", (out / "cmd.exe").string(), "/SR", corpus.string()}));
+    });
+    const double peer = Seconds([&] {
+      TSelfdecryptor writer;
+      writer.Extractor = (kProgramDir / "SDF.dll").string();
+      writer.TargetPath = out.string();
+      writer.TargetFileName = "lib.exe";
+      ScanFolder(corpus, true, writer.SourceFiles);
+      writer.RichTextFile = (kDataDir / "dummy.rtf").string();
+      writer.PasswordList = {kPassword};
+      writer.LogoFile = theme.LogoFile();
+      writer.URL = theme.Url();
+      writer.URLText = theme.UrlText();
+      writer.SDFLayout = theme.Layout();
+      writer.ProcessFiles();
+    });
+    fs::remove_all(out);
+    state.SetIterationTime(ours);
+    state.counters["peer_s"] = peer;
+    state.counters["ratio"] = ours / peer;  // goal: at most 1.05
+  }
+}
+BENCHMARK(BM_CorpusAgainstWriter)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

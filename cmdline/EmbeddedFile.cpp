@@ -1,0 +1,14 @@
+#include "EmbeddedFile.h"
+
+#include "platform/Stream.h"
+
+namespace pakton {
+
+TTempFile ExtractEmbeddedFile(std::string_view bytes, const std::string& prefix) {
+  TTempFile file(prefix);
+  TFileStream out(file.Path(), TFileMode::fmOpenReadWrite);
+  out.WriteBytes(bytes);
+  return file;
+}
+
+}  // namespace pakton

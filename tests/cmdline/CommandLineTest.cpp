@@ -1,0 +1,140 @@
+#include "CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include "CmdlineTestSupport.h"
+
+namespace pakton {
+namespace {
+
+using Args = std::vector<std::string>;
+using Messages = std::vector<std::string>;
+
+TEST(SwitchIndexTest, ThreeFormsInAnyCase) {
+  const std::vector<std::pair<std::string, TSwitch>> cases = {
+      {"/pl", swPL},    {"-Pl", swPL},   {"PL", swPL},     {"/PLL", swPLL},   {"p", swP},
+      {"/SP", swSP},    {"-sp", swSP},   {"sp", swSP},     {"TXT", swTxt},    {"-Rtf", swRtf},
+      {"/gens", swGENS}, {"cof", swCOF},  {"-CLO", swCLO},  {"ERTF", swERTF},  {"/si", swSI},
+      {"mail", swUnknown}, {"--pl", swUnknown}, {"//pl", swUnknown}, {"", swUnknown},
+      {"/", swUnknown}, {"pl ", swUnknown}, {"x", swUnknown}};
+  for (const auto& [argument, index] : cases) EXPECT_EQ(SwitchIndex(argument), index) << argument;
+}
+
+TEST(CombinationTest, AcceptedSumsOnly) {
+  for (const int sum : {13, 14, 29, 30, 32, 33, 34, 44, 45, 133, 134, 141, 142, 149, 157, 158, 165, 166})
+    EXPECT_TRUE(IsValidCombination(sum)) << sum;
+  for (const int sum : {0, 1, 2, 4, 6, 8, 12, 22, 31, 46, 128, 167, 999, 999 + 13})
+    EXPECT_FALSE(IsValidCombination(sum)) << sum;
+}
+
+TEST(CombinationTest, SilentSwitchNeedsSlashOrDash) {
+  EXPECT_TRUE(HasSilentSwitch({"/P", "x", "/si", "+"}));
+  EXPECT_TRUE(HasSilentSwitch({"-SI", "+"}));
+  EXPECT_FALSE(HasSilentSwitch({"SI", "+", "/P", "/SIX"}));
+}
+
+struct TParseCase {
+  const char* What;
+  Args Arguments;
+  bool Accepted;
+  Messages Expected;
+};
+
+class ParseCommandLineTest : public ::testing::Test {
+protected:
+  ParseCommandLineTest() {
+    Work.Dir().Write("list.txt", "a\nb\n");
+    Work.Dir().Write("src/a.txt", "a");
+    Work.Dir().Write("themes/Blau.tsd", "theme");
+    Work.Dir().Write("setup.BAT", "x");
+    Work.Dir().Write("blocker", "a file where a folder would have to be");
+  }
+
+  bool Parse(const Args& args) {
+    Shown.clear();
+    TCommandParser parser(Work / "themes", [this](const std::string& m) { Shown.push_back(m); });
+    return parser.ParseCommandLine(args, Command);
+  }
+
+  test::TWorkingDir Work;
+  TCommand Command;
+  Messages Shown;
+};
+
+TEST_F(ParseCommandLineTest, WalkChecksAndSums) {
+  const Messages rejected = {"Ungültige Parameterkombination"};
+  const std::vector<TParseCase> cases = {
+      {"no arguments", {}, false, rejected},
+      {"odd count", {"/P", "x", "/T"}, false,
+       {"Fehlerhafte Parameterübergabe!\nEinem Schalter fehlt der zugehörige Parameter!"}},
+      {"list, target, source: 13", {"/PL", "list.txt", "/T", "out/p.exe", "/S", "src"}, true, {}},
+      {"password, target: 6", {"-p", "pw", "-t", "out/p.exe"}, false, rejected},
+      {"two sources: 22", {"P", "pw", "T", "p.exe", "S", "src", "SR", "src"}, false, rejected},
+      {"three sources: 30", {"P", "pw", "T", "p.exe", "S", "a", "S", "b", "S", "src"}, true, {}},
+      {"generator counts as list", {"/GEN", "n=2", "/T", "p.exe", "/S", "src"}, true, {}},
+      {"job alone: 32", {"/J", "list.txt"}, true, {}},
+      {"source list, target, password: 134", {"/SL", "list.txt", "/T", "p.exe", "/P", "x"}, true, {}},
+      {"missing list", {"/PL", "none.txt", "/T", "p.exe", "/S", "src"}, false,
+       {"Passwortlistendatei existiert nicht!", "Ungültige Parameterkombination"}},
+      {"unknown switch", {"/X", "7", "/P", "x", "/T", "p.exe", "/S", "src"}, false,
+       {"Ungültiger Parameter: 7", "Ungültige Parameterkombination"}},
+      {"ZIP in capitals", {"/C", "ZIP", "/P", "x", "/T", "p.exe", "/S", "src"}, true, {}},
+      {"other archive", {"/C", "rar", "/P", "x", "/T", "p.exe", "/S", "src"}, false,
+       {"Parameter für Kompression fehlerhaft!", "Ungültige Parameterkombination"}},
+      {"SP not +", {"/SP", "ja", "/P", "x", "/T", "p.exe", "/S", "src"}, false,
+       {"Parameter für Speichere Pfadangaben fehlerhaft!", "Ungültige Parameterkombination"}},
+      {"plus flags", {"/SP", "+", "/REL", "+", "/II", "+", "/SI", "+", "/P", "x", "/T", "p.exe",
+                      "/S", "src"}, true, {}},
+      {"CLO db", {"/CLO", "db", "/P", "x", "/T", "p.exe", "/S", "src"}, true, {}},
+      {"CLO other", {"/CLO", "xx", "/P", "x", "/T", "p.exe", "/S", "src"}, false,
+       {"Falscher Cloud Parameter!", "Ungültige Parameterkombination"}},
+      {"theme by name in the theme folder", {"/TH", "Blau.tsd", "/P", "x", "/T", "p.exe", "/S", "src"},
+       true, {}},
+      {"theme missing", {"/TH", "Rot.tsd", "/P", "x", "/T", "p.exe", "/S", "src"}, false,
+       {"Themendatei existiert nicht!", "Ungültige Parameterkombination"}},
+      {"empty control-script address", {"/PHP", "", "/P", "x", "/T", "p.exe", "/S", "src"}, false,
+       {"Keine Internetadresse für PHP Skript angegeben!", "Ungültige Parameterkombination"}},
+      {"target folder blocked by a file", {"/P", "x", "/T", "blocker/sub/p.exe", "/S", "src"}, false,
+       {"Zielverzeichnis kann nicht angelegt werden!", "Ungültige Parameterkombination"}},
+      {"empty target", {"/P", "x", "/T", "", "/S", "src"}, false,
+       {"Ungültiger Parameter", "Ungültige Parameterkombination"}},
+      {"several failures in order",
+       {"/txt", "q.txt", "/rtf", "i.rtf", "/EX", "e.exe", "/NC", "nc.txt", "/WAV", "v.wav",
+        "/ERTF", "m.rtf", "/SI", "ja", "/P", "x", "/T", "p.exe", "/S", "src"},
+       false,
+       {"Textdatei existiert nicht!", "Informationsdatei existiert nicht!",
+        "Ausfühbare Datei existiert nicht!", "Nicht-Komprimieren-Liste existiert nicht!",
+        "Sprachnotiz existiert nicht!", "Zu verschlüsselnde Nachricht existiert nicht!",
+        "Parameter für Silent fehlerhaft!", "Ungültige Parameterkombination"}},
+  };
+  for (const TParseCase& c : cases) {
+    EXPECT_EQ(Parse(c.Arguments), c.Accepted) << c.What;
+    EXPECT_EQ(Shown, c.Expected) << c.What;
+  }
+}
+
+TEST_F(ParseCommandLineTest, TargetBecomesAbsoluteExeAndItsFolderIsMade) {
+  ASSERT_TRUE(Parse({"/T", "deep/er/paket.zip", "/P", "x", "/S", "src"}));
+  EXPECT_EQ(Command.paraTarget, (Work / "deep/er/paket.exe").string());
+  EXPECT_TRUE(std::filesystem::is_directory(Work / "deep/er"));
+  ASSERT_TRUE(Parse({"/T", "paket", "/P", "x", "/S", "src"}));
+  EXPECT_EQ(Command.paraTarget, (Work / "paket.exe").string());
+}
+
+TEST_F(ParseCommandLineTest, FlagsValuesAndLaterPairsWin) {
+  ASSERT_TRUE(Parse({"/GENS", "n=3", "/T", "b.exe", "/S", "x;y", "/C", "zip", "/EX", "setup.BAT",
+                     "/C", "Cab", "/II", "+"}));
+  EXPECT_TRUE(Command.Has(swPL));
+  EXPECT_TRUE(Command.Has(swGENS));
+  EXPECT_FALSE(Command.Has(swGEN));
+  EXPECT_TRUE(Command.Has(swII));
+  EXPECT_EQ(Command.paraPasswordList, "n=3");
+  EXPECT_EQ(Command.paraSource, "x;y");
+  EXPECT_EQ(Command.paraTarget, (Work / "b.exe").string());
+  EXPECT_EQ(Command.paraExecute, (Work / "setup.BAT").string());
+  EXPECT_EQ(Command.paraCompression, "cab");
+  EXPECT_EQ(Command.paraIsInstaller, "+");
+}
+
+}  // namespace
+}  // namespace pakton
