@@ -37,20 +37,24 @@ void TScanEventQueue::Post(std::function<void()> call) {
   FPosted.notify_one();
 }
 
-// One call at a time, so that a call that throws leaves the later ones queued.
+// Only the calls queued on entry, one at a time: a call that throws leaves the later ones
+// queued, and a worker posting again at once cannot keep the caller here.
 size_t TScanEventQueue::RunPending() {
-  size_t count = 0;
-  for (;;) {
+  size_t count;
+  {
+    std::lock_guard lock(FLock);
+    count = FCalls.size();
+  }
+  for (size_t i = 0; i < count; ++i) {
     std::function<void()> call;
     {
       std::lock_guard lock(FLock);
-      if (FCalls.empty()) return count;
       call = std::move(FCalls.front());
       FCalls.pop_front();
     }
     call();
-    ++count;
   }
+  return count;
 }
 
 void TScanEventQueue::WaitAndRun() {

@@ -51,7 +51,8 @@ class TScanEventQueue final : public TScanDispatcher {
 public:
   void Post(std::function<void()> call) override;
 
-  // Runs the calls queued so far; returns how many ran.
+  // Runs the calls queued so far (not those they or other threads queue meanwhile);
+  // returns how many ran.
   size_t RunPending();
   // Waits until at least one call is queued, then runs the queued calls.
   void WaitAndRun();

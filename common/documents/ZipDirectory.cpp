@@ -113,6 +113,7 @@ void ListZipEntryNames(uint64_t size, const TZipReadAt& readAt, const TZipNameHa
     const uint16_t nameLength = Get16(header + 28);
     const uint16_t extraLength = Get16(header + 30);
     const uint16_t commentLength = Get16(header + 32);
+    if (pos + kHeaderSize + nameLength > endPos) return;
     rawName.resize(nameLength);
     if (!ReadExactly(readAt, pos + kHeaderSize, rawName.data(), nameLength)) return;
     if (!onName(DecodeZipName(rawName, Get16(header + 4), Get16(header + 8)))) return;
