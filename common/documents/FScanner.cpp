@@ -29,6 +29,22 @@ struct TScanThread::TEntry {
   ino_t Inode = 0;
 };
 
+struct TScanThread::TListing {
+  std::string Folder;
+  std::vector<TEntry> Entries;
+};
+
+// An event the worker has prepared; the owner's thread raises it.
+struct TScanThread::TPendingEvent {
+  enum class TKind { ekProcess, ekFile, ekZipFile, ekFailure };
+  TKind Kind;
+  std::string Text;  // ekProcess: the folder; ekZipFile: the entry name; ekFailure: the message
+  std::shared_ptr<const TListing> Listing;  // ekFile, ekZipFile: the entry's folder
+  size_t Index = 0;
+  TDateTime DateTime{};
+  bool Checkpoint = false;  // the first event of a directory entry: a stop takes effect here
+};
+
 namespace {
 
 std::string JoinPath(const std::string& folder, const std::string& name) {
@@ -117,6 +133,8 @@ void TScanThread::Execute() {
 // Runs call on the owner's thread and waits for it; an exception it throws comes back here.
 void TScanThread::Synchronize(const std::function<void()>& call) {
   const uint32_t before = FLink->Handled.load(std::memory_order_acquire);
+  // Abandon sets the flag before it moves Handled: seen here, or the wait below ends.
+  if (FLink->Abandoned.load(std::memory_order_acquire)) throw TAbandoned{};
   FDispatcher.Post([link = FLink, &call] {
     // After an abandon the worker no longer waits, and call may be gone with its stack.
     if (!link->Abandoned.load(std::memory_order_acquire)) {
@@ -133,6 +151,12 @@ void TScanThread::Synchronize(const std::function<void()>& call) {
   if (FLink->Abandoned.load(std::memory_order_acquire)) throw TAbandoned{};
   if (FLink->Error) std::rethrow_exception(std::exchange(FLink->Error, nullptr));
 }
+
+// Events are handed to the owner in batches: each one still runs on the owner's thread while
+// the worker waits, a stop still takes effect before the next directory entry, and the counts
+// grow as each event runs; but the worker and the owner meet about once per folder instead of
+// once per file, which on a busy machine decides the speed of the walk.
+constexpr size_t kMaxBatch = 512;  // keeps the owner's event loop responsive
 
 void TScanThread::Walk() {
   FMasks = TMaskList(FSettings.IncludeZip ? FSettings.Files + ";*.zip" : FSettings.Files);
@@ -151,10 +175,13 @@ void TScanThread::Walk() {
     }
     case TScanStrategy::ssSpecifiedDir:
       for (const std::string& folder : SplitTrimmed(FSettings.Directory, ';')) {
+        FEntryStart = true;
+        QueueProcess(folder);
         WalkFolder(folder, nullptr);
       }
       break;
   }
+  Flush();
 }
 
 // A drive ends where another mount begins, as a drive letter ends at its volume.
@@ -163,54 +190,62 @@ void TScanThread::WalkDrive(const std::string& root, const std::vector<TMount>& 
   for (const TMount& mount : mounts) {
     if (mount.Root != root) FOtherMounts.insert(mount.Root);
   }
+  FEntryStart = true;
+  QueueProcess(root);
   WalkFolder(root, nullptr);
   FOtherMounts.clear();
 }
 
-// expected: the folder's own entry as its parent listed it; null for a starting folder.
+// The folder's progress event is queued by the caller. expected: the folder's own entry as
+// its parent listed it; null for a starting folder.
 void TScanThread::WalkFolder(const std::string& folder, const TEntry* expected) {
-  if (FStatus != 0 || Terminated()) return;
-  FCurrent = folder;
-  Synchronize([&] {
-    if (FOwner.OnProcess) FOwner.OnProcess(FOwner, FCount, FSize, folder, 0, 0);
-  });
-  std::vector<TEntry> entries;
-  if (!ListFolder(folder, expected, entries)) return;  // unreadable: skipped
-  for (const TEntry& entry : entries) {
+  // Whatever the handlers did so far (stopped the scan, changed the tree) counts from here.
+  Flush();
+  if (Terminated()) return;
+  const std::shared_ptr<TListing> listing = ListFolder(folder, expected);
+  if (!listing) return;  // unreadable: skipped
+  for (size_t index = 0; index < listing->Entries.size(); ++index) {
     if (Terminated()) return;
+    const TEntry& entry = listing->Entries[index];
+    FEntryStart = true;
     if (Qualifies(entry) && FMasks.Matches(entry.Name)) {
       if (FSettings.IncludeZip) {
-        SearchZip(folder, entry);
+        SearchZip(listing, index);
       } else {
-        ReportFile(folder, entry);
+        QueueFile(listing, index);
       }
     }
-    if (FSettings.NotifyOnNewDir && (entry.Attr & faDirectory)) ReportFile(folder, entry);
+    if (FSettings.NotifyOnNewDir && (entry.Attr & faDirectory)) QueueFile(listing, index);
     if (FSettings.Recursive && entry.RealFolder) {
       const std::string subfolder = JoinPath(folder, entry.Name);
-      if (!FOtherMounts.contains(subfolder)) WalkFolder(subfolder, &entry);
+      if (!FOtherMounts.contains(subfolder)) {
+        QueueProcess(subfolder);
+        WalkFolder(subfolder, &entry);
+      }
     }
   }
 }
 
 // Reads the whole listing before anything is reported, so that one folder handle is open
-// at a time however deep the tree.
-bool TScanThread::ListFolder(const std::string& folder, const TEntry* expected,
-                             std::vector<TEntry>& entries) {
+// at a time however deep the tree. Null when the folder cannot be read.
+std::shared_ptr<TScanThread::TListing> TScanThread::ListFolder(const std::string& folder,
+                                                               const TEntry* expected) {
   const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (expected ? O_NOFOLLOW : 0);
   const int fd = open(folder.empty() ? "." : folder.c_str(), flags);
-  if (fd < 0) return false;
+  if (fd < 0) return nullptr;
   const std::unique_ptr<DIR, int (*)(DIR*)> dir(fdopendir(fd), closedir);
   if (!dir) {
     close(fd);
-    return false;
+    return nullptr;
   }
   // A folder replaced since its parent was listed (by a link to elsewhere, say) is not walked.
   struct stat self {};
   if (expected && (fstat(fd, &self) != 0 || self.st_dev != expected->Device ||
                    self.st_ino != expected->Inode)) {
-    return false;
+    return nullptr;
   }
+  auto listing = std::make_shared<TListing>();
+  listing->Folder = folder;
   while (const dirent* item = readdir(dir.get())) {
     const std::string_view name = item->d_name;
     if (name == "." || name == "..") continue;
@@ -222,7 +257,7 @@ bool TScanThread::ListFolder(const std::string& folder, const TEntry* expected,
       struct stat target {};
       if (fstatat(fd, item->d_name, &target, 0) == 0) info = target;
     }
-    TEntry& entry = entries.emplace_back();
+    TEntry& entry = listing->Entries.emplace_back();
     entry.Name = name;
     entry.Attr = AttributesOf(entry.Name, info);
     entry.Size = S_ISDIR(info.st_mode) ? 0 : static_cast<int64_t>(info.st_size);
@@ -231,7 +266,7 @@ bool TScanThread::ListFolder(const std::string& folder, const TEntry* expected,
     entry.Device = info.st_dev;
     entry.Inode = info.st_ino;
   }
-  return true;
+  return listing;
 }
 
 bool TScanThread::Qualifies(const TEntry& entry) const {
@@ -239,44 +274,74 @@ bool TScanThread::Qualifies(const TEntry& entry) const {
          (FAttributeBits == faAnyFile && !(entry.Attr & faDirectory));
 }
 
-TDateTime TScanThread::EntryTime(const std::string& folder, const TEntry& entry) const {
-  const auto dos = FileTimeToDos(entry.WriteTime);
-  if (!dos) {
-    throw EScannerError("File time outside the years 1980 to 2107: " +
-                        JoinPath(folder, entry.Name));
-  }
-  return DosToDateTime(*dos);
-}
-
-void TScanThread::ReportFile(const std::string& folder, const TEntry& entry) {
-  const TDateTime dateTime = EntryTime(folder, entry);
-  ++FCount;
-  FSize += entry.Size;
-  Synchronize([&] {
-    if (FOwner.OnFileFound) {
-      FOwner.OnFileFound(FOwner, entry.Name, folder, entry.Attr, entry.Size, dateTime);
-    }
-  });
-}
-
-void TScanThread::SearchZip(const std::string& folder, const TEntry& entry) {
+void TScanThread::SearchZip(const std::shared_ptr<const TListing>& listing, size_t index) {
+  const TEntry& entry = listing->Entries[index];
   if (!(entry.Attr & faArchive)) return;  // only a regular file can be an archive
-  std::optional<TDateTime> dateTime;  // the archive's, converted when first reported
-  ListZipFileEntryNames(JoinPath(folder, entry.Name), [&](const std::string& entryPath) {
+  ListZipFileEntryNames(JoinPath(listing->Folder, entry.Name), [&](const std::string& entryPath) {
     if (Terminated()) return false;
     const std::string entryName = entryPath.substr(entryPath.rfind('\\') + 1);
-    if (!FMasks.Matches(entryName)) return true;
-    if (!dateTime) dateTime = EntryTime(folder, entry);
+    if (FMasks.Matches(entryName)) QueueFile(listing, index, entryName);
+    return !Terminated();
+  });
+}
+
+void TScanThread::QueueProcess(const std::string& folder) {
+  Queue({TPendingEvent::TKind::ekProcess, folder});
+}
+
+// A file (or, with a zip entry name, an archive entry) to report. A time the DOS form cannot
+// hold fails the scan at this point of the event order.
+void TScanThread::QueueFile(const std::shared_ptr<const TListing>& listing, size_t index,
+                            const std::string& zipEntryName) {
+  const TEntry& entry = listing->Entries[index];
+  const auto dos = FileTimeToDos(entry.WriteTime);
+  if (!dos) {
+    Queue({TPendingEvent::TKind::ekFailure,
+           "File time outside the years 1980 to 2107: " + JoinPath(listing->Folder, entry.Name)});
+    Flush();  // throws, unless a stop came first
+    return;
+  }
+  const auto kind = FSettings.IncludeZip ? TPendingEvent::TKind::ekZipFile
+                                         : TPendingEvent::TKind::ekFile;
+  Queue({kind, zipEntryName, listing, index, DosToDateTime(*dos)});
+}
+
+void TScanThread::Queue(TPendingEvent&& event) {
+  event.Checkpoint = std::exchange(FEntryStart, false);
+  FPending.push_back(std::move(event));
+  if (FPending.size() >= kMaxBatch) Flush();
+}
+
+void TScanThread::Flush() {
+  if (FPending.empty()) return;
+  const std::vector<TPendingEvent> events = std::move(FPending);
+  FPending.clear();
+  Synchronize([&] { RunEvents(events); });
+}
+
+// On the owner's thread, while the worker waits.
+void TScanThread::RunEvents(const std::vector<TPendingEvent>& events) {
+  for (const TPendingEvent& event : events) {
+    if (event.Checkpoint && Terminated()) return;
+    if (event.Kind == TPendingEvent::TKind::ekProcess) {
+      FCurrent = event.Text;
+      if (FOwner.OnProcess) FOwner.OnProcess(FOwner, FCount, FSize, event.Text, 0, 0);
+      continue;
+    }
+    if (event.Kind == TPendingEvent::TKind::ekFailure) throw EScannerError(event.Text);
+    const TEntry& entry = event.Listing->Entries[event.Index];
+    const std::string& folder = event.Listing->Folder;
     ++FCount;
     FSize += entry.Size;
-    Synchronize([&] {
-      if (FOwner.OnZipFileFound) {
-        FOwner.OnZipFileFound(FOwner, entry.Name, folder, entry.Attr, entry.Size, *dateTime,
-                              entryName);
+    if (event.Kind == TPendingEvent::TKind::ekFile) {
+      if (FOwner.OnFileFound) {
+        FOwner.OnFileFound(FOwner, entry.Name, folder, entry.Attr, entry.Size, event.DateTime);
       }
-    });
-    return true;
-  });
+    } else if (FOwner.OnZipFileFound) {
+      FOwner.OnZipFileFound(FOwner, entry.Name, folder, entry.Attr, entry.Size, event.DateTime,
+                            event.Text);
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------

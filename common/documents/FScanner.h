@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 #include <unordered_set>
+#include <vector>
 
 #include "documents/DosDateTime.h"
 #include "documents/FileMask.h"
@@ -142,6 +143,8 @@ public:
 
 private:
   struct TEntry;
+  struct TListing;
+  struct TPendingEvent;
   struct TLink;
   struct TAbandoned {};
 
@@ -149,12 +152,15 @@ private:
   void Walk();
   void WalkDrive(const std::string& root, const std::vector<TMount>& mounts);
   void WalkFolder(const std::string& folder, const TEntry* expected);
-  bool ListFolder(const std::string& folder, const TEntry* expected, std::vector<TEntry>& entries);
+  std::shared_ptr<TListing> ListFolder(const std::string& folder, const TEntry* expected);
   bool Qualifies(const TEntry& entry) const;
-  bool Walkable(const std::string& folder, const TEntry& entry) const;
-  void ReportFile(const std::string& folder, const TEntry& entry);
-  void SearchZip(const std::string& folder, const TEntry& entry);
-  TDateTime EntryTime(const std::string& folder, const TEntry& entry) const;
+  void SearchZip(const std::shared_ptr<const TListing>& listing, size_t index);
+  void QueueProcess(const std::string& folder);
+  void QueueFile(const std::shared_ptr<const TListing>& listing, size_t index,
+                 const std::string& zipEntryName = {});
+  void Queue(TPendingEvent&& event);
+  void Flush();
+  void RunEvents(const std::vector<TPendingEvent>& events);
   void Synchronize(const std::function<void()>& call);
   void Abandon();
 
@@ -167,6 +173,8 @@ private:
   std::shared_ptr<TLink> FLink;
   std::atomic<bool> FTerminated{false};
   std::unordered_set<std::string> FOtherMounts;  // not entered during a drive walk
+  std::vector<TPendingEvent> FPending;  // events not yet handed to the owner
+  bool FEntryStart = false;             // the next queued event begins a new entry
 
   uint32_t FCount = 0;
   int64_t FSize = 0;

@@ -503,22 +503,22 @@ TEST(ScannerLifetimeTest, ADerivedScannerHandlesEventsByOverriding) {
 // queued must not reach the destroyed scanner.
 TEST(ScannerLifetimeTest, DestroyingARunningScannerEndsItsWorker) {
   test::TTempDir dir;
-  for (int i = 0; i < 50; ++i) dir.Write(Numbered("f", i), "");
+  for (int i = 0; i < 50; ++i) dir.Write(Numbered("d", i % 10) + Numbered("/f", i), "");
   TScanEventQueue queue;
-  int events = 0;
-  for (int pumpedEvents : {0, 3}) {
+  for (int handOvers : {0, 3}) {
     auto scanner = std::make_unique<TBaseScanner>(queue);
     scanner->ScanStrategy = TScanStrategy::ssSpecifiedDir;
     scanner->Directory = dir.Path().string();
+    int events = 0;
     scanner->OnFileFound = [&](TBaseScanner&, const std::string&, const std::string&, int,
                                int64_t, TDateTime) { ++events; };
     scanner->OnProcessDone = [&](TBaseScanner&, int64_t, int64_t) { ADD_FAILURE(); };
-    events = 0;
     scanner->Scan();
-    while (events < pumpedEvents) queue.WaitAndRun();
+    for (int i = 0; i < handOvers; ++i) queue.WaitAndRun();  // the worker waits for each
+    const int eventsBefore = events;
     scanner.reset();
     queue.RunPending();
-    EXPECT_EQ(events, pumpedEvents);
+    EXPECT_EQ(events, eventsBefore);
   }
 }
 
