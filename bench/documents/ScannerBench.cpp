@@ -1,6 +1,8 @@
 // Walks a tree of 100,000 files with the scanner, every file reported through an event on
-// this thread, and compares the time with `find DIR -type f` on the same tree.
-// Goal: scanner / find <= 1.5.
+// this thread, and compares the time with `find DIR -type f` on the same tree (goal: at most
+// 1.5 times). `find -type f` decides by the directory entry's type alone; the scanner must
+// also read each file's size, date and mode, so the run also measures find printing those
+// (-printf), the peer that does the same work per file.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "documents/FScanner.h"
 
@@ -71,18 +74,20 @@ const TTree& Tree() {
 }
 
 double gFindSeconds = 0;
+double gFindStatSeconds = 0;
 double gScannerSeconds = 0;
 
 // find's output goes to /dev/null, so its time is its walk and its printing only.
-void RunFind() {
+void RunFind(std::vector<std::string> arguments) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  const std::string root = Tree().Root().string();
-  char* argv[] = {const_cast<char*>("find"), const_cast<char*>(root.c_str()),
-                  const_cast<char*>("-type"), const_cast<char*>("f"), nullptr};
+  arguments.insert(arguments.begin(), {"find", Tree().Root().string()});
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
   pid_t pid;
-  const int error = posix_spawnp(&pid, "find", &actions, nullptr, argv, environ);
+  const int error = posix_spawnp(&pid, "find", &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   int status = 0;
   if (error != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
@@ -90,6 +95,9 @@ void RunFind() {
     throw std::runtime_error("find failed");
   }
 }
+
+void RunFindTypeF() { RunFind({"-type", "f"}); }
+void RunFindWithStat() { RunFind({"-type", "f", "-printf", "%s %T@ %m\\n"}); }
 
 int64_t RunScanner() {
   TScanEventQueue queue;
@@ -113,7 +121,11 @@ double Seconds(TRun run) {
 }
 
 void BM_FindTypeF(benchmark::State& state) {
-  for (auto _ : state) gFindSeconds = Seconds(RunFind);
+  for (auto _ : state) gFindSeconds = Seconds(RunFindTypeF);
+}
+
+void BM_FindPrintingSizeDateMode(benchmark::State& state) {
+  for (auto _ : state) gFindStatSeconds = Seconds(RunFindWithStat);
 }
 
 void BM_ScannerWalk(benchmark::State& state) {
@@ -124,6 +136,7 @@ void BM_ScannerWalk(benchmark::State& state) {
 }
 
 BENCHMARK(BM_FindTypeF)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FindPrintingSizeDateMode)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScannerWalk)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
@@ -132,11 +145,13 @@ BENCHMARK(BM_ScannerWalk)->Iterations(1)->Unit(benchmark::kMillisecond)->UseReal
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   // Both walks find the tree in the page cache.
-  pakton::RunFind();
+  pakton::RunFindWithStat();
   pakton::RunScanner();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::printf("scanner / find on %lld files: %.2f (goal <= 1.50)\n",
+  std::printf("scanner / find -type f on %lld files: %.2f (goal <= 1.50)\n",
               static_cast<long long>(pakton::kFiles), pakton::gScannerSeconds / pakton::gFindSeconds);
+  std::printf("scanner / find -type f -printf size, date, mode: %.2f\n",
+              pakton::gScannerSeconds / pakton::gFindStatSeconds);
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <utility>
 
 #include "documents/ZipDirectory.h"
@@ -154,9 +155,11 @@ void TScanThread::Synchronize(const std::function<void()>& call) {
 
 // Events are handed to the owner in batches: each one still runs on the owner's thread while
 // the worker waits, a stop still takes effect before the next directory entry, and the counts
-// grow as each event runs; but the worker and the owner meet about once per folder instead of
-// once per file, which on a busy machine decides the speed of the walk.
+// grow as each event runs; but the worker and the owner meet a few times per thousand files
+// instead of once per file, which on a busy machine decides the speed of the walk. The worker
+// lists ahead of the events; what it listed after a stop is simply not reported.
 constexpr size_t kMaxBatch = 512;  // keeps the owner's event loop responsive
+constexpr auto kMaxBatchAge = std::chrono::milliseconds(50);  // keeps progress flowing
 
 void TScanThread::Walk() {
   FMasks = TMaskList(FSettings.IncludeZip ? FSettings.Files + ";*.zip" : FSettings.Files);
@@ -199,8 +202,7 @@ void TScanThread::WalkDrive(const std::string& root, const std::vector<TMount>& 
 // The folder's progress event is queued by the caller. expected: the folder's own entry as
 // its parent listed it; null for a starting folder.
 void TScanThread::WalkFolder(const std::string& folder, const TEntry* expected) {
-  // Whatever the handlers did so far (stopped the scan, changed the tree) counts from here.
-  Flush();
+  if (std::chrono::steady_clock::now() - FLastHandOver > kMaxBatchAge) Flush();
   if (Terminated()) return;
   const std::shared_ptr<TListing> listing = ListFolder(folder, expected);
   if (!listing) return;  // unreadable: skipped
@@ -215,11 +217,14 @@ void TScanThread::WalkFolder(const std::string& folder, const TEntry* expected) 
         QueueFile(listing, index);
       }
     }
-    if (FSettings.NotifyOnNewDir && (entry.Attr & faDirectory)) QueueFile(listing, index);
+    const bool notified = FSettings.NotifyOnNewDir && (entry.Attr & faDirectory);
+    if (notified) QueueFile(listing, index);
     if (FSettings.Recursive && entry.RealFolder) {
       const std::string subfolder = JoinPath(folder, entry.Name);
       if (!FOtherMounts.contains(subfolder)) {
         QueueProcess(subfolder);
+        // A handler told of a folder sees it before it is walked, and may change it.
+        if (notified) Flush();
         WalkFolder(subfolder, &entry);
       }
     }
@@ -317,6 +322,7 @@ void TScanThread::Flush() {
   const std::vector<TPendingEvent> events = std::move(FPending);
   FPending.clear();
   Synchronize([&] { RunEvents(events); });
+  FLastHandOver = std::chrono::steady_clock::now();
 }
 
 // On the owner's thread, while the worker waits.

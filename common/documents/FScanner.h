@@ -8,8 +8,15 @@
 // no write permission for the owner adds faReadOnly, a name starting with "." faHidden;
 // sockets, devices, FIFOs and dangling links are faSysFile; faVolumeID never occurs.
 // Symbolic links report what they point to, and a link to a folder is never walked.
+//
+// The worker lists folders ahead and hands its events over in batches (at most 512, at least
+// every 50 ms); the owner's thread runs them in order while the worker waits. A stop takes
+// effect before the next directory entry's events, so the counts are exactly those of the
+// events delivered. A folder reported through NotifyOnNewDir is walked only after its event
+// has been handled.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -175,6 +182,7 @@ private:
   std::unordered_set<std::string> FOtherMounts;  // not entered during a drive walk
   std::vector<TPendingEvent> FPending;  // events not yet handed to the owner
   bool FEntryStart = false;             // the next queued event begins a new entry
+  std::chrono::steady_clock::time_point FLastHandOver = std::chrono::steady_clock::now();
 
   uint32_t FCount = 0;
   int64_t FSize = 0;

@@ -17,7 +17,7 @@ void CpuRelax() {
 }  // namespace
 
 void AwaitChange(const std::atomic<uint32_t>& value, uint32_t old) {
-  constexpr auto kSpinTime = std::chrono::microseconds(50);
+  constexpr auto kSpinTime = std::chrono::microseconds(20);
   const auto start = std::chrono::steady_clock::now();
   for (unsigned round = 1; value.load(std::memory_order_acquire) == old; ++round) {
     if (round % 64 == 0 && std::chrono::steady_clock::now() - start > kSpinTime) {

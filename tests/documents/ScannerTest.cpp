@@ -503,9 +503,10 @@ TEST(ScannerLifetimeTest, ADerivedScannerHandlesEventsByOverriding) {
 // queued must not reach the destroyed scanner.
 TEST(ScannerLifetimeTest, DestroyingARunningScannerEndsItsWorker) {
   test::TTempDir dir;
-  for (int i = 0; i < 50; ++i) dir.Write(Numbered("d", i % 10) + Numbered("/f", i), "");
+  // More events than one hand-over carries.
+  for (int i = 0; i < 1200; ++i) dir.Write(Numbered("d", i % 10) + Numbered("/f", i), "");
   TScanEventQueue queue;
-  for (int handOvers : {0, 3}) {
+  for (int handOvers : {0, 1}) {
     auto scanner = std::make_unique<TBaseScanner>(queue);
     scanner->ScanStrategy = TScanStrategy::ssSpecifiedDir;
     scanner->Directory = dir.Path().string();
