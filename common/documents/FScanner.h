@@ -20,7 +20,6 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <thread>
@@ -31,6 +30,7 @@
 #include "documents/FileMask.h"
 #include "documents/ScanDispatcher.h"
 #include "documents/ScanDrives.h"
+#include "platform/EnumSet.h"
 #include "platform/Errors.h"
 
 namespace pakton {
@@ -52,25 +52,6 @@ enum class TFileAttribute {
 
 enum class TThreadPriority {
   tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical
-};
-
-// A set of enumeration members.
-template <class TEnum>
-class TEnumSet {
-public:
-  constexpr TEnumSet() = default;
-  constexpr TEnumSet(std::initializer_list<TEnum> members) {
-    for (TEnum member : members) Include(member);
-  }
-  constexpr void Include(TEnum member) { FBits |= Bit(member); }
-  constexpr void Exclude(TEnum member) { FBits &= ~Bit(member); }
-  constexpr bool Contains(TEnum member) const { return (FBits & Bit(member)) != 0; }
-  constexpr bool Empty() const { return FBits == 0; }
-  constexpr bool operator==(const TEnumSet&) const = default;
-
-private:
-  static constexpr uint32_t Bit(TEnum member) { return uint32_t{1} << static_cast<unsigned>(member); }
-  uint32_t FBits = 0;
 };
 
 using TScanDrives = TEnumSet<TScanDrive>;
