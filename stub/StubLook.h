@@ -1,0 +1,42 @@
+#pragma once
+// The toolkit-free rules behind the stub window's look: colours, scaling, control words,
+// labels and the addresses behind the logo and the help button.
+
+#include <cstdint>
+#include <string>
+
+namespace pakton {
+
+// A layout colour: 0x00BBGGRR, or 0xFF0000nn naming system colour nn.
+using TColorValue = int32_t;
+
+// The RGB value (0x00BBGGRR) of a layout colour; system colours resolve to the classic
+// desktop defaults.
+uint32_t ResolveColor(TColorValue color);
+
+// Each channel times (100 - percent) / 100, rounded half to even, capped at 255.
+uint32_t DarkenColor(TColorValue color, int percent);
+
+// A theme coordinate at the screen's resolution: value * dpi / 96, rounded half to even.
+int ScaleCoordinate(int value, double dpi);
+
+// The control words of message 50, found by substring tests on the upper-cased text.
+struct TControlWords {
+  bool NoDot = false;
+  bool NoAutoHelp = false;
+  bool ToDesk = false;
+  bool Explore = false;
+  static TControlWords Parse(const std::string& text);
+};
+
+// The bullet marquee shows progress unless "NODOT" is set or the area is taller than wide;
+// then the progress bar does, vertically when taller than wide.
+bool UsesMarquee(const TControlWords& words, int progressWidth, int progressHeight);
+
+// A label whose caption is blank after trimming is hidden.
+bool IsBlankText(const std::string& text);
+
+// Messages 48 and 49: a text beginning with "no" in any case stands for no address.
+std::string AddressOrEmpty(const std::string& text);
+
+}  // namespace pakton
