@@ -28,14 +28,14 @@ struct TPackageSections {
   bool HasEncryptedMessage = false;
 };
 
-struct TExtractEvents {
+struct TStubExtractEvents {
   std::function<void(const std::string& fileName)> OnDecryptStart;
   std::function<void(const std::string& fileName)> OnInflateStart;
   std::function<void(int percent)> OnProgress;
   std::function<bool()> IsCancelled;  // read between records
 };
 
-struct TExtractResult {
+struct TStubExtractResult {
   std::filesystem::path StartFile;  // the last record with the start flag
   int64_t ExtractedSize = 0;        // encrypted bytes of the extracted records
   bool Cancelled = false;
@@ -49,9 +49,9 @@ public:
   virtual std::optional<TBytes> FindMasterKey(const std::string& password,
                                               const std::function<void()>& between) = 0;
   // Throws on damaged data or a write failure; files written so far stay.
-  virtual TExtractResult ExtractRecords(const TBytes& masterKey,
+  virtual TStubExtractResult ExtractRecords(const TBytes& masterKey,
                                         const std::filesystem::path& folder,
-                                        const TExtractEvents& events) = 0;
+                                        const TStubExtractEvents& events) = 0;
   // The confidential message as RTF text; empty when the package has none.
   virtual std::string DecryptMessage(const TBytes& masterKey) = 0;
 };

@@ -178,7 +178,7 @@ void Tfmmain::Extract(const TBytes& key, const std::filesystem::path& folder) {
   const auto status = [this](const std::string& text) {
     if (!FUnattended) FView.SetStatus(text);
   };
-  const TExtractEvents events{
+  const TStubExtractEvents events{
       .OnDecryptStart =
           [this, status](const std::string& name) {
             status(name.empty() ? GetLang(msgInitialising) : GetLang(msgDecrypting) + " " + name);
@@ -196,7 +196,7 @@ void Tfmmain::Extract(const TBytes& key, const std::filesystem::path& folder) {
             FView.ProcessMessages();
             return FbCancel;
           }};
-  const TExtractResult result = FPackage.ExtractRecords(key, folder, events);
+  const TStubExtractResult result = FPackage.ExtractRecords(key, folder, events);
   FExecute = result.StartFile;
   FExtractedSize = result.ExtractedSize;
 }

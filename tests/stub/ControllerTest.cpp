@@ -66,14 +66,14 @@ public:
     if (password != "richtig") return std::nullopt;
     return TBytes(100, 7);
   }
-  TExtractResult ExtractRecords(const TBytes&, const std::filesystem::path& folder,
-                                const TExtractEvents& events) override {
+  TStubExtractResult ExtractRecords(const TBytes&, const std::filesystem::path& folder,
+                                const TStubExtractEvents& events) override {
     events.OnDecryptStart("a.txt");
     events.OnProgress(50);
     events.OnInflateStart("a.txt");
     if (Damaged) throw EPaktonError("damaged");
     WriteWholeFile(folder / "a.txt", "inhalt");
-    TExtractResult result{.ExtractedSize = 16};
+    TStubExtractResult result{.ExtractedSize = 16};
     if (WithStartFile) result.StartFile = folder / "a.txt";
     result.Cancelled = events.IsCancelled();
     return result;
