@@ -40,3 +40,58 @@ bool IsBlankText(const std::string& text);
 std::string AddressOrEmpty(const std::string& text);
 
 }  // namespace pakton
+
+namespace pakton {
+
+// The stub window's look, already scaled to the screen: what ApplyLayout makes of a layout
+// and what a front end draws. Colours are 0x00BBGGRR.
+struct TRect {
+  int Left = 0, Top = 0, Width = 0, Height = 0;
+};
+
+struct TFontLook {
+  uint32_t Color = 0;
+  std::string Face;  // empty: the toolkit's default face
+  int Size = 0;      // pixels; 0: the toolkit's default
+  bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
+};
+
+struct TLabelLook {
+  std::string Caption;
+  TFontLook Font;
+  TRect Bounds;
+  bool Visible = true;
+};
+
+struct TEditLook {
+  uint32_t Color = 0xFFFFFF;
+  TFontLook Font;
+  TRect Bounds;
+};
+
+struct TButtonLook {
+  std::string Caption;
+  uint32_t BackColor = 0xF0F0F0;
+  uint32_t HoverColor = 0xF0F0F0;
+  TFontLook Font;
+  TRect Bounds;
+};
+
+struct TWindowLook {
+  int Width = 662, Height = 423, CaptionHeight = 22;
+  uint32_t CaptionBack = 0xFFFFFF;
+  TFontLook CaptionFont;
+  TButtonLook Help;
+  TLabelLook PasswordLabel, PathLabel, StatusLine, HelpLink;
+  TEditLook Password, Path;
+  uint32_t GradientStart = 0, GradientEnd = 0;
+  uint32_t InfoBack = 0xFFFFFF;
+  TRect Info, Logo, Wave, Progress;
+  uint32_t ProgressColor = 0;
+  bool MarqueeMode = false;
+  bool VerticalProgress = false;
+  TButtonLook PathButton, PasswordButton, OK, Import, Cancel;
+  TControlWords Words;
+};
+
+}  // namespace pakton
