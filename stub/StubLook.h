@@ -7,16 +7,6 @@
 
 namespace pakton {
 
-// A layout colour: 0x00BBGGRR, or 0xFF0000nn naming system colour nn.
-using TColorValue = int32_t;
-
-// The RGB value (0x00BBGGRR) of a layout colour; system colours resolve to the classic
-// desktop defaults.
-uint32_t ResolveColor(TColorValue color);
-
-// Each channel times (100 - percent) / 100, rounded half to even, capped at 255.
-uint32_t DarkenColor(TColorValue color, int percent);
-
 // A theme coordinate at the screen's resolution: value * dpi / 96, rounded half to even.
 int ScaleCoordinate(int value, double dpi);
 
@@ -83,6 +73,7 @@ struct TWindowLook {
   TFontLook CaptionFont;
   TButtonLook Help;
   TLabelLook PasswordLabel, PathLabel, StatusLine, HelpLink;
+  std::string HelpLinkAddress;
   TEditLook Password, Path;
   uint32_t GradientStart = 0, GradientEnd = 0;
   uint32_t InfoBack = 0xFFFFFF;

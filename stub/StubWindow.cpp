@@ -243,7 +243,6 @@ void TStubWindow::ApplyLook() {
   label(FPathLabelBox, look.PathLabel);
   label(FStatusBox, look.StatusLine);
   label(FHelpLink, look.HelpLink);
-  FStatusBox->copy_label("");
 
   const auto edit = [top](Fl_Input* input, const TEditLook& spec) {
     input->box(FL_FLAT_BOX);
@@ -430,7 +429,9 @@ int TStubWindow::handle(int event) {
 }
 
 void TStubWindow::OnOK() {
+  // Without a package (theme preview) OK just closes.
   if (FController) FController->OKClick(FPassword->value());
+  else hide();
 }
 
 void TStubWindow::OnCancel() {

@@ -5,15 +5,6 @@
 namespace pakton {
 namespace {
 
-TEST(StubLook, DarkenColorRoundsHalfToEvenPerChannel) {
-  EXPECT_EQ(DarkenColor(0xFFFFFF, 10), 0xE6E6E6u);
-  EXPECT_EQ(DarkenColor(0x0000FF, 10), 0x0000E6u);
-  EXPECT_EQ(DarkenColor(0x050505, 10), 0x040404u);  // 4.5 rounds to 4
-  EXPECT_EQ(DarkenColor(0x0F0F0F, 10), 0x0E0E0Eu);  // 13.5 rounds to 14
-  EXPECT_EQ(DarkenColor(static_cast<TColorValue>(0xFF00000F), 10), DarkenColor(0xF0F0F0, 10));
-  EXPECT_EQ(DarkenColor(0x123456, 0), 0x123456u);
-}
-
 TEST(StubLook, CoordinatesScaleWithTheScreen) {
   EXPECT_EQ(ScaleCoordinate(16, 144), 24);
   EXPECT_EQ(ScaleCoordinate(22, 144), 33);

@@ -8,8 +8,11 @@
 #include <memory>
 
 #include "StubWindow.h"
+#include "documents/UlayoutEx.h"
 #include "TestSupport.h"
 #include "XvfbServer.h"
+#include "StubLayout.h"
+#include "documents/USDFThemeEx.h"
 #include "u_class_colorbutton.h"
 
 namespace pakton {
@@ -142,6 +145,33 @@ TEST_F(StubWindowTest, ColorButtonShowsItsHoverColourUnderTheMouse) {
   EXPECT_EQ(Capture(window).At(15, 15), 0x0000E6u);
   button.handle(FL_LEAVE);
   EXPECT_EQ(Capture(window).At(15, 15), 0x0000FFu);
+}
+
+// Screenshots for a person to compare with the theme: the default layout and a shipped theme
+// at 96 and 144 dots per inch, written into the build folder.
+TEST_F(StubWindowTest, ThemeScreenshotsAtTwoResolutions) {
+  TSDFThemeEx shipped;
+  shipped.ReadFromFile(test::SourceDataDir() / "themes/Ozean.tsd");
+  TSDFLayoutEx defaults{};
+  SetLayoutDefaults(defaults);
+  for (const auto& [name, layout] : {std::pair{"Standard", defaults}, {"Ozean", shipped.Layout()}}) {
+    for (const int dpi : {96, 144}) {
+      const TWindowLook look = ApplyLayout(layout, dpi);
+      TStubWindow window(look, nullptr);
+      window.SetCaptionBar("Kopfzeile", "");
+      window.SetInfoText("<p>Info</p>");
+      window.SetTargetFolder("/home/anna/Documents/Paket");
+      window.ShowCentred();
+      const auto shot = Capture(window);
+      shot.SavePng(test::ProgramDir().parent_path() /
+                   ("stub-" + std::string(name) + "-" + std::to_string(dpi) + ".png"));
+      EXPECT_EQ(shot.Width, ScaleCoordinate(662, dpi));
+      EXPECT_EQ(shot.At(look.OK.Bounds.Left + 3, look.CaptionHeight + look.OK.Bounds.Top + 3),
+                look.OK.BackColor)
+          << name << dpi;
+      window.hide();
+    }
+  }
 }
 
 }  // namespace
