@@ -2,9 +2,15 @@
 // A private X server for tests that need a display: Xvfb on a free display number, set as
 // DISPLAY while the object lives.
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include <chrono>
 #include <cstdlib>
@@ -13,13 +19,16 @@
 #include <string>
 #include <thread>
 
+#include "platform/Process.h"
+
 namespace pakton::test {
 
 class TXvfbServer {
 public:
   explicit TXvfbServer(int dpi = 96) {
-    for (int attempt = 0; attempt < 20; ++attempt) {
-      const int number = 100 + static_cast<int>((::getpid() + attempt * 7) % 400);
+    // A number derived from our pid, so tests running side by side do not meet.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      const int number = 1000 + static_cast<int>(::getpid() % 30000) + attempt * 30000;
       if (std::filesystem::exists(std::string("/tmp/.X").append(std::to_string(number)).append("-lock")))
         continue;
       if (Start(number, dpi)) return;
@@ -43,14 +52,21 @@ private:
     const std::string dpiText = std::to_string(dpi);
     FPid = ::fork();
     if (FPid == 0) {
+      // Dies with the test and never holds the test's output open.
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+      const int devNull = ::open("/dev/null", O_RDWR);
+      ::dup2(devNull, STDOUT_FILENO);
+      ::dup2(devNull, STDERR_FILENO);
       ::execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-dpi",
-               dpiText.c_str(), "-nolisten", "tcp", static_cast<char*>(nullptr));
+               dpiText.c_str(), "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
       ::_exit(127);
     }
     const std::string socket = std::string("/tmp/.X11-unix/X").append(std::to_string(number));
     for (int i = 0; i < 500; ++i) {
       if (::waitpid(FPid, nullptr, WNOHANG) == FPid) return false;  // display taken
-      if (std::filesystem::exists(socket)) {
+      // Accepting, and still ours: a server of the same number started by someone else
+      // would have made our Xvfb give up.
+      if (Accepts(socket) && ::waitpid(FPid, nullptr, WNOHANG) == 0 && Answers(display)) {
         const char* old = std::getenv("DISPLAY");
         FOldDisplay = old ? old : "";
         FDisplay = display;
@@ -62,6 +78,27 @@ private:
     ::kill(FPid, SIGKILL);
     ::waitpid(FPid, nullptr, 0);
     return false;
+  }
+
+  // The socket file appears before the server listens; only a connection tells it is ready.
+  static bool Accepts(const std::string& socketPath) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return ok;
+  }
+
+  // A client can talk to the server (a loaded machine may take a while after the socket).
+  static bool Answers(const std::string& display) {
+    if (!FindProgram("xdotool")) return true;
+    return RunProcess({"xdotool", "getdisplaygeometry"},
+                      {.Environment = {{"DISPLAY", display}},
+                       .Timeout = std::chrono::seconds(10)})
+               .ExitCode == 0;
   }
 
   pid_t FPid = -1;
