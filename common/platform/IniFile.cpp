@@ -1,0 +1,74 @@
+#include "platform/IniFile.h"
+
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+namespace pakton {
+
+namespace {
+
+std::string_view Trim(std::string_view text) {
+  const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string MapKey(std::string_view section, std::string_view key) {
+  return Lower(Trim(section)) + '\n' + Lower(Trim(key));
+}
+
+}  // namespace
+
+TIniFile TIniFile::Load(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  std::ostringstream text;
+  text << in.rdbuf();
+  return Parse(text.str());
+}
+
+TIniFile TIniFile::Parse(std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  TIniFile ini;
+  std::string section;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    const std::string_view line = Trim(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (line.empty() || line.front() == ';' || line.front() == '#') continue;
+    if (line.front() == '[') {
+      const size_t close = line.find(']');
+      section = std::string(line.substr(1, close == std::string_view::npos ? line.npos : close - 1));
+      continue;
+    }
+    const size_t equals = line.find('=');
+    if (equals == std::string_view::npos) continue;
+    std::string_view value = Trim(line.substr(equals + 1));
+    // The platform's reader drops one pair of quotes around a value.
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front())
+      value = value.substr(1, value.size() - 2);
+    ini.FValues.emplace(MapKey(section, line.substr(0, equals)), std::string(value));
+  }
+  return ini;
+}
+
+bool TIniFile::HasKey(std::string_view section, std::string_view key) const {
+  return FValues.contains(MapKey(section, key));
+}
+
+std::string TIniFile::ReadString(std::string_view section, std::string_view key,
+                                 const std::string& defaultValue) const {
+  const auto it = FValues.find(MapKey(section, key));
+  return it == FValues.end() ? defaultValue : it->second;
+}
+
+}  // namespace pakton

@@ -1,0 +1,130 @@
+#include "platform/Shell.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <fstream>
+#include <system_error>
+
+#include "platform/Process.h"
+
+namespace pakton {
+
+namespace {
+
+[[noreturn]] void ExecChild(const std::vector<std::string>& argv,
+                            const std::filesystem::path& workingDir, int reportFd) {
+  ::setsid();
+  if (!workingDir.empty() && ::chdir(workingDir.c_str()) != 0) {
+    const int error = errno;
+    (void)!::write(reportFd, &error, sizeof error);
+    ::_exit(127);
+  }
+  const int devNull = ::open("/dev/null", O_RDWR);
+  if (devNull >= 0) {
+    ::dup2(devNull, STDIN_FILENO);
+    ::dup2(devNull, STDOUT_FILENO);
+  }
+  std::vector<char*> args;
+  for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  ::execvp(args[0], args.data());
+  const int error = errno;
+  (void)!::write(reportFd, &error, sizeof error);
+  ::_exit(127);
+}
+
+bool IsProgramFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  char head[4] = {};
+  in.read(head, sizeof head);
+  const auto got = in.gcount();
+  return (got >= 2 && head[0] == '#' && head[1] == '!') ||
+         (got == 4 && head[0] == '\x7f' && head[1] == 'E' && head[2] == 'L' && head[3] == 'F');
+}
+
+bool CallFileManager(const char* method, const std::filesystem::path& path) {
+  if (!FindProgram("dbus-send")) return false;
+  try {
+    const auto result = RunProcess(
+        {"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.FileManager1",
+         "/org/freedesktop/FileManager1", std::string("org.freedesktop.FileManager1.") + method,
+         "array:string:" + FileUri(path), "string:"},
+        {.Timeout = std::chrono::seconds(10)});
+    return result.ExitCode == 0;
+  } catch (const EProcessError&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+bool LaunchDetached(const std::vector<std::string>& argv, const std::filesystem::path& workingDir) {
+  if (argv.empty()) return false;
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return false;
+  const pid_t child = ::fork();
+  if (child < 0) {
+    ::close(report[0]);
+    ::close(report[1]);
+    return false;
+  }
+  if (child == 0) {
+    // The grandchild is adopted by init, so nobody has to wait for it.
+    ::close(report[0]);
+    if (::fork() == 0) ExecChild(argv, workingDir, report[1]);
+    ::_exit(0);
+  }
+  ::close(report[1]);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  int error = 0;
+  ssize_t got;
+  while ((got = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+  }
+  ::close(report[0]);
+  return got == 0;  // the pipe closed on a successful exec
+}
+
+bool ShellOpen(const std::string& target) {
+  if (target.empty()) return false;
+  return LaunchDetached({"xdg-open", target});
+}
+
+bool ShowFolder(const std::filesystem::path& folder) {
+  return CallFileManager("ShowFolders", folder) || ShellOpen(folder.string());
+}
+
+bool ShowItem(const std::filesystem::path& file) {
+  return CallFileManager("ShowItems", file) || ShellOpen(file.parent_path().string());
+}
+
+bool StartFile(const std::filesystem::path& file) {
+  if (!IsProgramFile(file)) return ShellOpen(file.string());
+  std::error_code error;
+  std::filesystem::permissions(file, std::filesystem::perms::owner_exec,
+                               std::filesystem::perm_options::add, error);
+  return !error && LaunchDetached({std::filesystem::absolute(file).string()}, file.parent_path());
+}
+
+std::string FileUri(const std::filesystem::path& path) {
+  static const char* const hex = "0123456789ABCDEF";
+  std::string uri = "file://";
+  for (const unsigned char c : std::filesystem::absolute(path).string()) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += hex[c >> 4];
+      uri += hex[c & 15];
+    }
+  }
+  return uri;
+}
+
+}  // namespace pakton

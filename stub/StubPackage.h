@@ -1,0 +1,59 @@
+#pragma once
+// What the stub needs from the package that follows it: the clear sections read at start-up
+// and the password-protected operations run when the recipient presses OK.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/Bytes.h"
+
+namespace pakton {
+
+// Everything that can be read without the password.
+struct TPackageSections {
+  bool IsInstaller = false;   // kind marker 929863
+  bool IsPro = false;         // kind marker 176543
+  bool IsPHP = false;         // web marker 564897
+  int64_t EndPart = 0;        // bytes appended after the kind marker
+  std::string PHPLocation;
+  std::string Question;
+  std::string Url;
+  std::string UrlText;
+  std::string InfoText;       // RTF; empty when the package has none
+  TBytes Logo;                // Windows bitmap; empty when none
+  TBytes Wave;                // WAVE voice note; empty when none
+  bool HasEncryptedMessage = false;
+};
+
+struct TStubExtractEvents {
+  std::function<void(const std::string& fileName)> OnDecryptStart;
+  std::function<void(const std::string& fileName)> OnInflateStart;
+  std::function<void(int percent)> OnProgress;
+  std::function<bool()> IsCancelled;  // read between records
+};
+
+struct TStubExtractResult {
+  std::filesystem::path StartFile;  // the last record with the start flag
+  int64_t ExtractedSize = 0;        // encrypted bytes of the extracted records
+  bool Cancelled = false;
+};
+
+class TStubPackage {
+public:
+  virtual ~TStubPackage() = default;
+  // The master key the password opens, or nullopt; throws when the key table is damaged.
+  // between runs between two key-table entries so the front end stays responsive.
+  virtual std::optional<TBytes> FindMasterKey(const std::string& password,
+                                              const std::function<void()>& between) = 0;
+  // Throws on damaged data or a write failure; files written so far stay.
+  virtual TStubExtractResult ExtractRecords(const TBytes& masterKey,
+                                        const std::filesystem::path& folder,
+                                        const TStubExtractEvents& events) = 0;
+  // The confidential message as RTF text; empty when the package has none.
+  virtual std::string DecryptMessage(const TBytes& masterKey) = 0;
+};
+
+}  // namespace pakton

@@ -1,0 +1,139 @@
+#include "StubTerminal.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/Bytes.h"
+#include "uSDFMain.h"
+
+namespace pakton {
+
+namespace {
+
+std::string Titled(const std::string& caption, const std::string& text) {
+  std::string line = caption;
+  if (!line.empty()) line += ": ";
+  line += text;
+  return line;
+}
+
+// Switches terminal echo off for its lifetime; does nothing on a pipe or file.
+class TNoEcho {
+public:
+  explicit TNoEcho(int fd) : FFd(fd) {
+    if (::tcgetattr(fd, &FSaved) != 0) return;
+    termios quiet = FSaved;
+    quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
+    quiet.c_lflag |= ECHONL;
+    FActive = ::tcsetattr(fd, TCSANOW, &quiet) == 0;
+  }
+  ~TNoEcho() {
+    if (FActive) ::tcsetattr(FFd, TCSANOW, &FSaved);
+  }
+  TNoEcho(const TNoEcho&) = delete;
+  TNoEcho& operator=(const TNoEcho&) = delete;
+
+private:
+  int FFd;
+  termios FSaved{};
+  bool FActive = false;
+};
+
+}  // namespace
+
+TStubTerminal::TStubTerminal(int inFd, int outFd, TRtfToText rtfToText)
+    : FIn(inFd), FOut(outFd), FRtfToText(std::move(rtfToText)) {}
+
+void TStubTerminal::Write(const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(FOut, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<size_t>(n);
+  }
+}
+
+bool TStubTerminal::ReadLine(std::string& line, bool hidden) {
+  std::optional<TNoEcho> noEcho;
+  if (hidden) noEcho.emplace(FIn);
+  line.clear();
+  char c;
+  for (;;) {
+    const ssize_t n = ::read(FIn, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return !line.empty();
+    if (c == '\n') return true;
+    if (c != '\r') line += c;
+  }
+}
+
+void TStubTerminal::EndProgressLine() {
+  if (FLastPercent >= 0) Write("\n");
+  FLastPercent = -1;
+}
+
+void TStubTerminal::ShowBox(const std::string& text, const std::string& caption, TBoxKind) {
+  EndProgressLine();
+  Write(Titled(caption, text) + "\n");
+}
+
+bool TStubTerminal::AskYesNo(const std::string& text, const std::string& caption) {
+  EndProgressLine();
+  Write(Titled(caption, text) + "\n[j/n] ");
+  std::string answer;
+  if (!ReadLine(answer, false)) return false;
+  return !answer.empty() && (answer[0] == 'j' || answer[0] == 'J' || answer[0] == 'y' ||
+                             answer[0] == 'Y');
+}
+
+void TStubTerminal::SetStatus(const std::string& text) {
+  if (text.empty()) return;
+  EndProgressLine();
+  Write(text + "\n");
+}
+
+void TStubTerminal::ShowProgress(bool visible) {
+  FProgressShown = visible;
+  if (!visible) EndProgressLine();
+}
+
+void TStubTerminal::SetProgress(int percent) {
+  if (!FProgressShown || percent == FLastPercent) return;
+  FLastPercent = percent;
+  std::string line = "\r";
+  line += std::to_string(percent);
+  line += " %";
+  Write(line);
+}
+
+void TStubTerminal::SetInstallerMode(const std::string& caption) { Write(caption + "\n"); }
+
+void TStubTerminal::ShowMessageView(const std::string& rtf, const std::string& heading) {
+  EndProgressLine();
+  Write("\n" + heading + "\n\n" + (FRtfToText ? FRtfToText(rtf) : rtf) + "\n");
+}
+
+void TStubTerminal::Run(Tfmmain& controller, const TTerminalTexts& texts, bool isInstaller) {
+  if (!texts.InfoText.empty()) Write(texts.InfoText + "\n\n");
+  while (!FClosed && !controller.PasswordAccepted()) {
+    Write(texts.PasswordLabel + ": ");
+    std::string password;
+    TWipeOnExit wipe(password);
+    if (!ReadLine(password, true)) {
+      Write("\n");
+      return;
+    }
+    if (!isInstaller) {
+      Write(texts.TargetLabel + " [" + FTargetFolder + "]: ");
+      std::string folder;
+      if (!ReadLine(folder, false)) return;
+      if (!folder.empty()) controller.SetTargetFolder(folder);
+    }
+    controller.OKClick(password);
+  }
+}
+
+}  // namespace pakton

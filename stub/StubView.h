@@ -1,0 +1,39 @@
+#pragma once
+// What the stub's controller asks of a front end: the FLTK window or the terminal dialogue.
+
+#include <string>
+
+namespace pakton {
+
+enum class TBoxKind { bkInformation, bkWarning, bkError };
+
+class TStubView {
+public:
+  virtual ~TStubView() = default;
+
+  virtual void ShowBox(const std::string& text, const std::string& caption, TBoxKind kind) = 0;
+  virtual bool AskYesNo(const std::string& text, const std::string& caption) = 0;
+  virtual void Beep(bool warning) = 0;
+
+  virtual void SetTitle(const std::string& title) = 0;
+  virtual void SetStatus(const std::string& text) = 0;
+  virtual void ShowProgress(bool visible) = 0;
+  virtual void SetProgress(int percent) = 0;
+  virtual void SetBusy(bool busy) = 0;  // wait cursor
+
+  virtual void SetTargetFolder(const std::string& folder) = 0;
+  // Installer packages hide the folder choice; the folder label shows caption in bold.
+  virtual void SetInstallerMode(const std::string& caption) = 0;
+  // An empty caption keeps the current one.
+  virtual void SetOKButton(const std::string& caption, const std::string& hint) = 0;
+  virtual void SetCancelButton(const std::string& caption, const std::string& hint) = 0;
+  // The decrypted confidential message (RTF) fills the window under the given heading.
+  virtual void ShowMessageView(const std::string& rtf, const std::string& heading) = 0;
+  virtual void FocusPassword() = 0;
+
+  // Lets the front end handle pending input during long work.
+  virtual void ProcessMessages() = 0;
+  virtual void Close() = 0;
+};
+
+}  // namespace pakton

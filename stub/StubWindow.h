@@ -1,0 +1,98 @@
+#pragma once
+// The stub's window: FLTK, borderless with the theme's caption bar, every control placed and
+// styled from a TWindowLook. It shows what the controller asks and hands the clicks back.
+
+#include <FL/Fl_Double_Window.H>
+
+#include <functional>
+#include <string>
+
+#include "StubLook.h"
+#include "StubView.h"
+
+class Fl_Box;
+class Fl_Help_View;
+class Fl_Input;
+
+namespace pakton {
+
+class Tfmmain;
+class TColorButton;
+class TCaptionBar;
+class TGradientBox;
+class TProgressView;
+
+// True when an X display (also XWayland) can be opened; the window is never tried otherwise.
+bool CanOpenDisplay();
+
+// The screen's resolution in dots per inch; opens the display.
+double ScreenDpi();
+
+class TStubWindow : public Fl_Double_Window, public TStubView {
+public:
+  using TRtfToHtml = std::function<std::string(const std::string&)>;
+
+  TStubWindow(const TWindowLook& look, TRtfToHtml rtfToHtml);
+
+  void SetController(Tfmmain* controller) { FController = controller; }
+  void SetCaptionBar(const std::string& text, const std::string& url);
+  void SetInfoText(const std::string& rtf);  // empty hides the box
+  void SetHelpAddress(const std::string& address);
+  std::string PasswordText() const;
+  // Centred on the screen, above other windows.
+  void ShowCentred();
+
+  // TStubView
+  void ShowBox(const std::string& text, const std::string& caption, TBoxKind kind) override;
+  bool AskYesNo(const std::string& text, const std::string& caption) override;
+  void Beep(bool warning) override;
+  void SetTitle(const std::string& title) override;
+  void SetStatus(const std::string& text) override;
+  void ShowProgress(bool visible) override;
+  void SetProgress(int percent) override;
+  void SetBusy(bool busy) override;
+  void SetTargetFolder(const std::string& folder) override;
+  void SetInstallerMode(const std::string& caption) override;
+  void SetOKButton(const std::string& caption, const std::string& hint) override;
+  void SetCancelButton(const std::string& caption, const std::string& hint) override;
+  void ShowMessageView(const std::string& rtf, const std::string& heading) override;
+  void FocusPassword() override;
+  void ProcessMessages() override;
+  void Close() override;
+
+  int handle(int event) override;
+
+private:
+  void ApplyLook();
+  void OnOK();
+  void OnCancel();
+  void OnChooseFolder();
+  void OnTogglePassword();
+  void SetButtonCaption(TColorButton* button, const std::string& caption, const std::string& hint);
+
+  TWindowLook FLook;
+  TRtfToHtml FRtfToHtml;
+  Tfmmain* FController = nullptr;
+  std::string FTitle, FCaption, FUrl, FHelpAddress, FStatus, FInfoHtml;
+  std::string FOKCaption, FCancelCaption, FPathLabel;
+
+  TGradientBox* FGradient;
+  TCaptionBar* FCaptionBar;
+  TColorButton* FHelpButton;
+  Fl_Box* FLogo;
+  Fl_Box* FPasswordLabel;
+  Fl_Box* FPathLabelBox;
+  Fl_Box* FStatusBox;
+  Fl_Box* FHelpLink;
+  Fl_Input* FPassword;
+  Fl_Input* FPath;
+  TColorButton* FPathButton;
+  TColorButton* FPasswordButton;
+  TColorButton* FOK;
+  TColorButton* FImport;
+  TColorButton* FCancel;
+  Fl_Help_View* FInfo;
+  TProgressView* FProgress;
+};
+
+}  // namespace pakton

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <FL/Fl.H>
+#include <FL/fl_draw.H>
+#include <zlib.h>
+
+#include <fstream>
+#include <memory>
+
+#include "StubWindow.h"
+#include "documents/UlayoutEx.h"
+#include "TestSupport.h"
+#include "XvfbServer.h"
+#include "StubLayout.h"
+#include "documents/USDFThemeEx.h"
+#include "u_class_colorbutton.h"
+
+namespace pakton {
+namespace {
+
+struct TScreenshot {
+  int Width = 0, Height = 0;
+  std::vector<uint8_t> Rgb;
+
+  uint32_t At(int x, int y) const {  // 0x00BBGGRR like the layout colours
+    const size_t i = (static_cast<size_t>(y) * Width + x) * 3;
+    return Rgb[i] | Rgb[i + 1] << 8 | Rgb[i + 2] << 16;
+  }
+
+  void SavePng(const std::filesystem::path& path) const {
+    std::string raw;
+    for (int y = 0; y < Height; ++y) {
+      raw += '\0';
+      raw.append(reinterpret_cast<const char*>(&Rgb[static_cast<size_t>(y) * Width * 3]),
+                 static_cast<size_t>(Width) * 3);
+    }
+    uLongf size = compressBound(raw.size());
+    std::string packed(size, '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &size,
+             reinterpret_cast<const Bytef*>(raw.data()), raw.size());
+    packed.resize(size);
+    std::ofstream out(path, std::ios::binary);
+    const auto be32 = [](uint32_t v) {
+      return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                         static_cast<char>(v >> 8), static_cast<char>(v)};
+    };
+    const auto chunk = [&](const std::string& type, const std::string& data) {
+      std::string body = type;
+      body += data;
+      out << be32(static_cast<uint32_t>(data.size())) << body
+          << be32(static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()),
+                                              static_cast<uInt>(body.size()))));
+    };
+    out << "\x89PNG\r\n\x1a\n";
+    std::string header = be32(static_cast<uint32_t>(Width));
+    header += be32(static_cast<uint32_t>(Height));
+    header.append("\x08\x02\x00\x00\x00", 5);  // 8-bit RGB
+    chunk("IHDR", header);
+    chunk("IDAT", packed);
+    chunk("IEND", "");
+  }
+};
+
+TScreenshot Capture(Fl_Window& window) {
+  for (int i = 0; i < 20; ++i) Fl::wait(0.02);
+  window.make_current();
+  TScreenshot shot{window.w(), window.h()};
+  std::unique_ptr<uchar[]> pixels(fl_read_image(nullptr, 0, 0, window.w(), window.h()));
+  shot.Rgb.assign(pixels.get(), pixels.get() + static_cast<size_t>(window.w()) * window.h() * 3);
+  return shot;
+}
+
+TWindowLook SampleLook() {
+  TWindowLook look;
+  look.CaptionBack = 0xFFFFFF;
+  look.CaptionFont = {.Color = 0x808080, .Size = 12};
+  look.Help = {.HoverColor = DarkenColor(0xFFFFFF, 10)};
+  look.GradientStart = 0xA4A0A0;
+  look.GradientEnd = 0x000000;
+  look.PasswordLabel = {.Caption = "Passwort", .Font = {.Color = 0x0000FF, .Size = 14},
+                        .Bounds = {16, 59, 241, 25}};
+  look.PathLabel = {.Caption = "Ziel", .Font = {.Size = 12}, .Bounds = {16, 120, 273, 16}};
+  look.StatusLine = {.Caption = "Hinweis", .Font = {.Color = 0x0000FF}, .Bounds = {16, 176, 233, 25}};
+  look.HelpLink = {.Caption = "Mehr im Internet", .Font = {.Color = 0xFF0000},
+                   .Bounds = {16, 232, 513, 25}};
+  look.Password = {.Color = 0xF0FBFF, .Font = {.Color = 0x800000}, .Bounds = {16, 88, 193, 25}};
+  look.Path = {.Color = 0xFFFFFF, .Bounds = {16, 144, 193, 24}};
+  look.InfoBack = 0x00FFFF;
+  look.Info = {16, 264, 513, 121};
+  look.Logo = {264, 8, 385, 177};
+  look.Progress = {16, 208, 233, 17};
+  look.PathButton = {.Caption = "...", .BackColor = 0x008000, .HoverColor = DarkenColor(0x008000, 10),
+                     .Font = {.Color = 0x00FF00}, .Bounds = {216, 144, 33, 24}};
+  look.PasswordButton = {.Caption = "*", .BackColor = 0xFFFFFF, .Bounds = {216, 88, 33, 24}};
+  look.OK = {.Caption = "OK", .BackColor = 0x0000FF, .HoverColor = DarkenColor(0x0000FF, 10),
+             .Bounds = {544, 200, 105, 73}};
+  look.Cancel = {.Caption = "Abbruch", .BackColor = 0xFFFFFF, .Bounds = {544, 312, 105, 73}};
+  return look;
+}
+
+class StubWindowTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { Server = new test::TXvfbServer(96); }
+  static void TearDownTestSuite() {
+    delete Server;
+    Server = nullptr;
+  }
+  static test::TXvfbServer* Server;
+};
+test::TXvfbServer* StubWindowTest::Server = nullptr;
+
+TEST_F(StubWindowTest, ControlsArePlacedAndColouredFromTheLook) {
+  ASSERT_TRUE(CanOpenDisplay());
+  const TWindowLook look = SampleLook();
+  TStubWindow window(look, [](const std::string& rtf) {
+    std::string html = "<p>";
+    html += rtf;
+    return html;
+  });
+  window.SetCaptionBar("Kopfzeile", "https://example.org");
+  window.SetInfoText("Info");
+  window.ShowCentred();
+  const auto shot = Capture(window);
+  shot.SavePng(test::ProgramDir().parent_path() / "stub-window-skeleton.png");
+
+  const int top = look.CaptionHeight;
+  EXPECT_EQ(shot.At(200, 5), look.CaptionBack);
+  EXPECT_EQ(shot.At(600, top + 205), look.OK.BackColor);        // inside OK, off its caption
+  EXPECT_EQ(shot.At(222, top + 147), look.PathButton.BackColor);
+  EXPECT_EQ(shot.At(20, top + 110), look.Password.Color);
+  EXPECT_EQ(shot.At(20, top + 380), look.InfoBack);
+  EXPECT_EQ(shot.At(655, top + 1), look.GradientStart);        // gradient starts at the top
+  EXPECT_EQ(shot.At(655, look.Height - 1) & 0xF0F0F0, 0u);      // and ends nearly black
+}
+
+TEST_F(StubWindowTest, ColorButtonShowsItsHoverColourUnderTheMouse) {
+  Fl_Window window(100, 60);
+  TColorButton button(10, 10, 80, 40, "OK");
+  button.SetBackColor(0x0000FF);
+  button.SetHoverColor(DarkenColor(0x0000FF, 10));
+  window.end();
+  window.show();
+  EXPECT_EQ(Capture(window).At(15, 15), 0x0000FFu);
+  button.handle(FL_ENTER);
+  EXPECT_EQ(Capture(window).At(15, 15), 0x0000E6u);
+  button.handle(FL_LEAVE);
+  EXPECT_EQ(Capture(window).At(15, 15), 0x0000FFu);
+}
+
+// Screenshots for a person to compare with the theme: the default layout and a shipped theme
+// at 96 and 144 dots per inch, written into the build folder.
+TEST_F(StubWindowTest, ThemeScreenshotsAtTwoResolutions) {
+  TSDFThemeEx shipped;
+  shipped.ReadFromFile(test::SourceDataDir() / "themes/Ozean.tsd");
+  TSDFLayoutEx defaults{};
+  SetLayoutDefaults(defaults);
+  for (const auto& [name, layout] : {std::pair{"Standard", defaults}, {"Ozean", shipped.Layout()}}) {
+    for (const int dpi : {96, 144}) {
+      const TWindowLook look = ApplyLayout(layout, dpi);
+      TStubWindow window(look, nullptr);
+      window.SetCaptionBar("Kopfzeile", "");
+      window.SetInfoText("<p>Info</p>");
+      window.SetTargetFolder("/home/anna/Documents/Paket");
+      window.ShowCentred();
+      const auto shot = Capture(window);
+      shot.SavePng(test::ProgramDir().parent_path() /
+                   ("stub-" + std::string(name) + "-" + std::to_string(dpi) + ".png"));
+      EXPECT_EQ(shot.Width, ScaleCoordinate(662, dpi));
+      EXPECT_EQ(shot.At(look.OK.Bounds.Left + 3, look.CaptionHeight + look.OK.Bounds.Top + 3),
+                look.OK.BackColor)
+          << name << dpi;
+      window.hide();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pakton
