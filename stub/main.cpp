@@ -2,28 +2,162 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
+#include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "StubCommandLine.h"
+#include "StubLayout.h"
+#include "StubPackageFile.h"
+#include "StubTerminal.h"
+#include "documents/RichText.h"
+#include "documents/RichTextHtml.h"
+#include "documents/RtfReader.h"
+#include "package/USelfdecryptor.h"
+#include "platform/Folders.h"
+#include "uSDFMain.h"
 
+#ifdef PAKTON_STUB_WINDOW
+#include <FL/Fl.H>
 
+#include "StubWindow.h"
+#include "documents/USDFThemeEx.h"
+#endif
+
+namespace pakton {
 namespace {
+
+// Shown when a package's info text is blank.
+constexpr const char* kBuiltInNotice =
+    "{\\rtf1\\ansi{\\fonttbl{\\f0 Tahoma;}}\\f0\\fs20 Dieses Datenpaket wurde mit Velmora Pakton "
+    "verschl\\'fcsselt.\\par\\par Zum \\'d6ffnen ben\\'f6tigen Sie das vereinbarte Passwort. "
+    "Mehr unter https://www.velmora.example/pakton\\par}";
 
 std::filesystem::path OwnFile() {
   std::error_code error;
   return std::filesystem::read_symlink("/proc/self/exe", error);
 }
 
+std::string RtfToPlainText(const std::string& rtf) {
+  try {
+    return RichTextToPlainText(ReadRtf(rtf));
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+std::string InfoTextOf(const TPackageSections& sections) {
+  if (sections.InfoText.empty()) return {};
+  return IsBlankText(RtfToPlainText(sections.InfoText)) ? kBuiltInNotice : sections.InfoText;
+}
+
+// The package, or nothing when the file is none (the caller then ends).
+std::unique_ptr<TPackageFile> OpenPackageFile(const std::filesystem::path& file,
+                                              TPackageSections& sections) {
+  try {
+    auto package = std::make_unique<TPackageFile>(file);
+    sections = package->Sections();
+    return package;
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+std::filesystem::path ProposedTarget(const TControlWords& words, const std::filesystem::path& file) {
+  return (words.ToDesk ? DesktopFolder() : DocumentsFolder()) / file.stem();
+}
+
+// The dialogue on a text terminal, for machines without a display.
+int RunTerminal(const std::filesystem::path& file, const std::vector<std::string>& args) {
+  TPackageSections sections;
+  const auto package = OpenPackageFile(file, sections);
+  if (!package) {
+    std::cerr << DefaultMessageText(miWrongFormat) << ": " << file.string() << "\n";
+    return 2;
+  }
+  const TSDFLayoutEx& layout = package->Layout();
+  const auto getLang = [&layout](int index) { return GetLang(layout, index); };
+  const auto words = TControlWords::Parse(getLang(miControlWords));
+
+  TStubTerminal terminal(STDIN_FILENO, STDOUT_FILENO, RtfToPlainText);
+  Tfmmain form(terminal, *package, sections, getLang);
+  form.SetShowExplorer(words.Explore);
+  if (!form.Startup(args, ProposedTarget(words, file).string())) return 1;
+  if (form.RunUnattended()) return form.ExitCode();
+  TTerminalTexts texts{.PasswordLabel = layout.lblLabelPasswortText.Text(),
+                       .TargetLabel = layout.lblLabelPathText.Text(),
+                       .InfoText = RtfToPlainText(InfoTextOf(sections))};
+  if (IsBlankText(texts.PasswordLabel)) texts.PasswordLabel = "Passwort";
+  if (IsBlankText(texts.TargetLabel)) texts.TargetLabel = "Ziel";
+  terminal.Run(form, texts, sections.IsInstaller);
+  return form.PasswordAccepted() ? form.ExitCode() : 1;
+}
+
+#ifdef PAKTON_STUB_WINDOW
+std::string RtfToHtml(const std::string& rtf) {
+  try {
+    return RichTextToHtml(ReadRtf(rtf));
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+int RunPreview(const std::filesystem::path& themeFile, double dpi) {
+  TSDFThemeEx theme;
+  theme.ReadFromFile(themeFile);
+  TStubWindow window(ApplyLayout(theme.Layout(), dpi), RtfToHtml);
+  window.SetTitle(theme.ThemeName());
+  window.SetCaptionBar(theme.UrlText(), theme.Url());
+  window.SetHelpAddress(AddressOrEmpty(GetLang(theme.Layout(), miHelpAddress)));
+  window.SetInfoText("{\\rtf1{\\fonttbl{\\f0 Tahoma;}}{\\colortbl;\\red255\\green0\\blue0;}"
+                     "\\f0\\fs22\\b\\cf1 Vorschau! Zum Beenden OK oder Abbruch klicken!\\par}");
+  window.ShowCentred();
+  return Fl::run();
+}
+
+int RunWindow(const std::filesystem::path& file, const std::vector<std::string>& args) {
+  const double dpi = ScreenDpi();
+  if (IsThemePreviewRequest(args) && std::filesystem::is_regular_file(args[1]))
+    return RunPreview(args[1], dpi);
+  TPackageSections sections;
+  const auto package = OpenPackageFile(file, sections);
+  if (!package) return 1;  // no package: end without a message
+  const TSDFLayoutEx& layout = package->Layout();
+  const auto getLang = [&layout](int index) { return GetLang(layout, index); };
+  const TWindowLook look = ApplyLayout(layout, dpi);
+
+  TStubWindow window(look, RtfToHtml);
+  Tfmmain form(window, *package, sections, getLang);
+  window.SetController(&form);
+  form.SetShowExplorer(look.Words.Explore);
+  window.SetTitle(getLang(miWindowTitle));
+  window.SetCaptionBar(sections.UrlText.empty()
+                           ? std::string("<<< ") + kMakerURL + " >>>"
+                           : sections.UrlText,
+                       sections.Url);
+  window.SetInfoText(InfoTextOf(sections));
+  window.SetHelpAddress(AddressOrEmpty(getLang(miHelpAddress)));
+  if (!form.Startup(args, ProposedTarget(look.Words, file).string())) return 1;
+  if (form.RunUnattended()) return form.ExitCode();
+  window.ShowCentred();
+  Fl::run();
+  return form.ExitCode();
+}
+#endif
+
 }  // namespace
+}  // namespace pakton
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  const std::filesystem::path file =
-      pakton::IsViewerFileArgument(args) ? std::filesystem::absolute(args[0]) : OwnFile();
+  const std::filesystem::path file = pakton::IsViewerFileArgument(args)
+                                         ? std::filesystem::absolute(args[0])
+                                         : pakton::OwnFile();
   if (file.empty()) return 1;
-  // Reading the package comes with the package engine; until then nothing is one.
-  return 1;
+#ifdef PAKTON_STUB_WINDOW
+  if (pakton::CanOpenDisplay()) return pakton::RunWindow(file, args);
+#endif
+  return pakton::RunTerminal(file, args);
 }

@@ -108,7 +108,7 @@ TEST_F(CmdlineEndToEnd, CommandLinesAcceptedAndRejected) {
       EXPECT_TRUE(fs::exists(Dir / c.Made)) << c.What;
     }
   }
-  EXPECT_FALSE(fs::exists(Dir / "s6"));
+  EXPECT_FALSE(fs::exists(Dir / "s6/p.exe"));
   EXPECT_FALSE(fs::exists(Dir / "ii/p.exe"));
 }
 

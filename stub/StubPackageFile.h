@@ -1,0 +1,34 @@
+#pragma once
+// The package that follows the stub in its own file (or a ".qlvp" file), read with the
+// package engine and offered to the controller.
+
+#include <filesystem>
+
+#include "StubPackage.h"
+#include "documents/UlayoutEx.h"
+#include "package/PackageReader.h"
+#include "platform/Stream.h"
+
+namespace pakton {
+
+class TPackageFile : public TStubPackage {
+public:
+  // Keeps the file open read-only for the program's life; throws when it is no package.
+  explicit TPackageFile(const std::filesystem::path& fileName);
+
+  const TSDFLayoutEx& Layout() const { return FLayout; }
+  TPackageSections Sections();
+
+  std::optional<TBytes> FindMasterKey(const std::string& password,
+                                      const std::function<void()>& between) override;
+  TStubExtractResult ExtractRecords(const TBytes& masterKey, const std::filesystem::path& folder,
+                                    const TStubExtractEvents& events) override;
+  std::string DecryptMessage(const TBytes& masterKey) override;
+
+private:
+  TFileStream FFile;
+  TPackageReader FReader;
+  TSDFLayoutEx FLayout;
+};
+
+}  // namespace pakton
