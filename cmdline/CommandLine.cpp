@@ -86,20 +86,30 @@ bool TCommandParser::ParseCommandLine(const std::vector<std::string>& args, TCom
   int sum = 0;
   for (size_t i = 0; i < args.size(); i += 2) {
     const TSwitch index = SwitchIndex(args[i]);
-    command.bParams[index] = true;
-    if (IsListKind(index)) command.bParams[swPL] = true;
-    try {
-      sum += ApplySwitch(index, args[i + 1], command);
-    } catch (const std::exception&) {
-      FShowError("Ungültiger Parameter");
-      sum += kFailedCheck;
-    }
+    sum += Apply(index, args[i + 1], command);
+    // The command file replaces the rest of the command line and decides alone.
+    if (index == swCOF) return ReadCommandFile(command.paraCOF, command);
   }
   if (!IsValidCombination(sum)) {
     FShowError("Ungültige Parameterkombination");
     return false;
   }
   return true;
+}
+
+int TCommandParser::Weight(TSwitch index) {
+  return index == swUnknown ? 0 : kSwitches[index].Weight;
+}
+
+int TCommandParser::Apply(TSwitch index, const std::string& value, TCommand& command) {
+  command.bParams[index] = true;
+  if (IsListKind(index)) command.bParams[swPL] = true;
+  try {
+    return ApplySwitch(index, value, command);
+  } catch (const std::exception&) {
+    FShowError("Ungültiger Parameter");
+    return kFailedCheck;
+  }
 }
 
 int TCommandParser::Check(bool passed, const char* message) {
@@ -130,7 +140,7 @@ int TCommandParser::SetTarget(const std::string& value, TCommand& command) {
 }
 
 int TCommandParser::ApplySwitch(TSwitch index, const std::string& value, TCommand& command) {
-  const int weight = index == swUnknown ? 0 : kSwitches[index].Weight;
+  const int weight = Weight(index);
   bool exists = false;
   const auto existing = [&](std::string& field, const char* message) {
     field = ExistingFile(value, exists);

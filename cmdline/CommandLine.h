@@ -72,8 +72,14 @@ public:
   // made from the outcome.
   bool ParseCommandLine(const std::vector<std::string>& args, TCommand& command);
 
+  // Reads the command file named by COF in place of the command line; true when accepted.
+  bool ReadCommandFile(const std::filesystem::path& file, TCommand& command);
+
 private:
-  // Applies one pair and returns the weight it adds, kFailedCheck included on failure.
+  static int Weight(TSwitch index);
+  // Sets the switch's flags and applies its value; returns the weight it adds, with
+  // kFailedCheck on failure (an exception while applying counts as one).
+  int Apply(TSwitch index, const std::string& value, TCommand& command);
   int ApplySwitch(TSwitch index, const std::string& value, TCommand& command);
   int Check(bool passed, const char* message);
   std::string ExistingFile(const std::string& value, bool& exists) const;
