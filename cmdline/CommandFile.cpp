@@ -76,7 +76,7 @@ bool TCommandParser::ReadCommandFile(const std::filesystem::path& file, TCommand
     sum += Check(exists, "Executable existiert nicht!");
     if (ini.ReadString("II", "II", "-") == "+") {
       command.bParams[swII] = true;
-      command.paraIsInstaller = "+";
+      command.paraIsInstaller.assign(1, '+');
     }
   }
   if (!IsValidCombination(sum)) {
