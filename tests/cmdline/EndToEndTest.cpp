@@ -1,8 +1,7 @@
 // Whole-program runs: the real paktoncmd makes packages, the real stub inside each package
 // opens them unattended, and outside tools check the archives.
 
-#include <regex>
-
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
@@ -167,16 +166,16 @@ TEST_F(CmdlineEndToEnd, GeneratedPasswords) {
   ASSERT_EQ(run.ExitCode, 0) << run.Err;
   const auto lines = Lines(Dir / "gen/g.pll");
   ASSERT_EQ(lines.size(), 5u);
-  const std::regex grouped("[A-Za-z0-9]{4}-[A-Za-z0-9]{4}-[A-Za-z0-9]{4}");
   for (const std::string& line : lines)
-    EXPECT_TRUE(std::regex_match(line.substr(line.rfind(' ') + 1), grouped)) << line;
+    EXPECT_THAT(line.substr(line.rfind(' ') + 1),
+                testing::MatchesRegex("[A-Za-z0-9]{4}-[A-Za-z0-9]{4}-[A-Za-z0-9]{4}"));
   const std::string first = lines[0].substr(lines[0].rfind(' ') + 1);
   EXPECT_TRUE(Opens(Dir / "gen/g1.exe", first));
 
   run = Paktoncmd({"/GEN", "n=1,c=6,P=n,SA=12", "/T", "one/g.exe", "/S", "src"});
   ASSERT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_TRUE(fs::exists(Dir / "one/g.exe"));
-  EXPECT_TRUE(std::regex_match(Lines(Dir / "one/g.pll").at(0), std::regex(".* \\d(-\\d){5}")));
+  EXPECT_THAT(Lines(Dir / "one/g.pll").at(0), testing::MatchesRegex(".* [0-9](-[0-9]){5}"));
 
   run = Paktoncmd({"/GEN", "n=viele,c=6", "/T", "none/g.exe", "/S", "src"});
   EXPECT_EQ(run.ExitCode, 0);
