@@ -15,6 +15,7 @@
 
 #include "SourceScan.h"
 #include "documents/USDFThemeEx.h"
+#include "BenchSupport.h"
 #include "package/USelfdecryptor.h"
 #include "platform/Process.h"
 #include "platform/TempFiles.h"
@@ -23,30 +24,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace pakton;
+using bench::Run;
+using bench::Seconds;
+using bench::Work;
 
 constexpr const char* kPassword = "Bench-Passwort-1";
 const fs::path kProgramDir = PAKTON_PROGRAM_DIR;
 const fs::path kDataDir = PAKTON_SOURCE_DATA_DIR;
-
-double Seconds(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void Run(const std::vector<std::string>& argv) {
-  const TProcessResult result = RunProcess(argv);
-  if (result.ExitCode != 0) throw std::runtime_error(argv[0] + " failed: " + result.Err);
-}
-
-const fs::path& Work() {
-  static const fs::path folder = [] {
-    const fs::path made = MakePrivateFolder("paktoncmdbench");
-    std::atexit([] { fs::remove_all(Work()); });
-    return made;
-  }();
-  return folder;
-}
 
 // Header files up to `bytes`: text that compresses as office documents do.
 fs::path SourceSet(const std::string& name, uintmax_t bytes) {
@@ -100,7 +84,7 @@ void BM_SeriesOf100Against7z(benchmark::State& state) {
     const double peer = Seconds([&] {
       for (int k = 1; k <= 100; ++k)
         Run({"7z", "a", "-bso0", "-bsp0", std::string("-p") + kPassword, "-mx1",
-             (out / ("p" + std::to_string(k) + ".7z")).string(), sources.string()});
+             (out / "p").concat(std::to_string(k) + ".7z").string(), sources.string()});
     });
     fs::remove_all(out);
     state.SetIterationTime(ours);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "crypto/KeyDerivation.h"
 #include "package/FileRecords.h"
 #include "package/KeyTable.h"
@@ -20,35 +21,16 @@
 #include "package/USelfdecryptor.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
-#include "platform/TempFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace pakton;
+using bench::Run;
+using bench::Seconds;
+using bench::Work;
 
 constexpr const char* kPassword = "Bench-Passwort-1";
-
-double Seconds(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void Run(const std::vector<std::string>& argv) {
-  const TProcessResult result = RunProcess(argv);
-  if (result.ExitCode != 0) throw std::runtime_error(argv[0] + " failed: " + result.Err);
-}
-
-// A scratch folder for the whole run, removed at exit.
-const fs::path& Work() {
-  struct TWorkFolder {
-    fs::path Path = MakePrivateFolder("paktonbench");
-    ~TWorkFolder() { fs::remove_all(Path); }
-  };
-  static const TWorkFolder folder;
-  return folder.Path;
-}
 
 // Documentation, headers, time zones and a large shared library: about 400 MB in 17,000 files.
 const std::vector<std::string>& Corpus() {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "CmdlineTestSupport.h"
+#include "ParserFixture.h"
 #include "CommandLine.h"
 
 namespace pakton {
@@ -15,7 +15,7 @@ struct TCommandFileCase {
   Messages Expected;
 };
 
-class CommandFileTest : public ::testing::Test {
+class CommandFileTest : public test::TParserTest {
 protected:
   CommandFileTest() {
     Work.Dir().Write("job.jsd", "job");
@@ -23,16 +23,6 @@ protected:
     Work.Dir().Write("src/a.txt", "a");
     Work.Dir().Write("setup.sh", "#!/bin/sh\n");
   }
-
-  bool Parse(const std::vector<std::string>& args) {
-    Shown.clear();
-    TCommandParser parser(Work / "themes", [this](const std::string& m) { Shown.push_back(m); });
-    return parser.ParseCommandLine(args, Command);
-  }
-
-  test::TWorkingDir Work;
-  TCommand Command;
-  Messages Shown;
 };
 
 TEST_F(CommandFileTest, SectionsKeysAndSums) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "CmdlineTestSupport.h"
+#include "ParserFixture.h"
 
 namespace pakton {
 namespace {
@@ -40,7 +40,7 @@ struct TParseCase {
   Messages Expected;
 };
 
-class ParseCommandLineTest : public ::testing::Test {
+class ParseCommandLineTest : public test::TParserTest {
 protected:
   ParseCommandLineTest() {
     Work.Dir().Write("list.txt", "a\nb\n");
@@ -49,16 +49,6 @@ protected:
     Work.Dir().Write("setup.BAT", "x");
     Work.Dir().Write("blocker", "a file where a folder would have to be");
   }
-
-  bool Parse(const Args& args) {
-    Shown.clear();
-    TCommandParser parser(Work / "themes", [this](const std::string& m) { Shown.push_back(m); });
-    return parser.ParseCommandLine(args, Command);
-  }
-
-  test::TWorkingDir Work;
-  TCommand Command;
-  Messages Shown;
 };
 
 TEST_F(ParseCommandLineTest, WalkChecksAndSums) {
