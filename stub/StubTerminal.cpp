@@ -56,9 +56,14 @@ void TStubTerminal::Write(const std::string& text) {
   }
 }
 
-bool TStubTerminal::ReadLine(std::string& line, bool hidden) {
-  std::optional<TNoEcho> noEcho;
-  if (hidden) noEcho.emplace(FIn);
+bool TStubTerminal::ReadHidden(const std::string& prompt, std::string& line) {
+  // Echo goes off before the prompt appears, so nothing typed after it is ever shown.
+  TNoEcho noEcho(FIn);
+  Write(prompt);
+  return ReadLine(line);
+}
+
+bool TStubTerminal::ReadLine(std::string& line) {
   line.clear();
   char c;
   for (;;) {
@@ -84,7 +89,7 @@ bool TStubTerminal::AskYesNo(const std::string& text, const std::string& caption
   EndProgressLine();
   Write(Titled(caption, text) + "\n[j/n] ");
   std::string answer;
-  if (!ReadLine(answer, false)) return false;
+  if (!ReadLine(answer)) return false;
   return !answer.empty() && (answer[0] == 'j' || answer[0] == 'J' || answer[0] == 'y' ||
                              answer[0] == 'Y');
 }
@@ -119,17 +124,16 @@ void TStubTerminal::ShowMessageView(const std::string& rtf, const std::string& h
 void TStubTerminal::Run(Tfmmain& controller, const TTerminalTexts& texts, bool isInstaller) {
   if (!texts.InfoText.empty()) Write(texts.InfoText + "\n\n");
   while (!FClosed && !controller.PasswordAccepted()) {
-    Write(texts.PasswordLabel + ": ");
     std::string password;
     TWipeOnExit wipe(password);
-    if (!ReadLine(password, true)) {
+    if (!ReadHidden(texts.PasswordLabel + ": ", password)) {
       Write("\n");
       return;
     }
     if (!isInstaller) {
       Write(texts.TargetLabel + " [" + FTargetFolder + "]: ");
       std::string folder;
-      if (!ReadLine(folder, false)) return;
+      if (!ReadLine(folder)) return;
       if (!folder.empty()) controller.SetTargetFolder(folder);
     }
     controller.OKClick(password);

@@ -51,7 +51,8 @@ public:
   void Close() override { FClosed = true; }
 
   // One line of input; false at the end of input. Without echo when asked and possible.
-  bool ReadLine(std::string& line, bool hidden);
+  bool ReadLine(std::string& line);
+  bool ReadHidden(const std::string& prompt, std::string& line);
 
 private:
   void Write(const std::string& text);

@@ -47,7 +47,7 @@ TEST(StubTerminal, PasswordIsReadWithoutEcho) {
   TPseudoTerminal pty;
   TStubTerminal terminal(pty.Slave, pty.Slave, nullptr);
   std::string password;
-  std::thread reader([&] { terminal.ReadLine(password, true); });
+  std::thread reader([&] { terminal.ReadHidden("Passwort: ", password); });
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (pty.EchoOn() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -58,7 +58,7 @@ TEST(StubTerminal, PasswordIsReadWithoutEcho) {
   EXPECT_TRUE(pty.EchoOn());  // restored
 
   std::string folder;
-  std::thread visible([&] { terminal.ReadLine(folder, false); });
+  std::thread visible([&] { terminal.ReadLine(folder); });
   pty.Type("/ziel\n");
   visible.join();
   EXPECT_EQ(folder, "/ziel");
@@ -90,7 +90,7 @@ TEST(StubTerminal, EndOfInputIsNo) {
   TStubTerminal terminal(pipeFds[0], STDERR_FILENO, nullptr);
   EXPECT_FALSE(terminal.AskYesNo("?", ""));
   std::string line;
-  EXPECT_FALSE(terminal.ReadLine(line, true));  // no terminal: no echo change, no crash
+  EXPECT_FALSE(terminal.ReadHidden("Passwort: ", line));  // no terminal: no echo change, no crash
   ::close(pipeFds[0]);
 }
 
