@@ -45,3 +45,19 @@ function(pakton_benchmark name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark pakton_options)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
+
+# pakton_static_capable(NAME SHARED_TARGET ARCHIVE)
+# An interface library NAME for a system library: programs whose PAKTON_STATIC property is
+# ON link its archive ARCHIVE (e.g. libz.a), every other program the shared SHARED_TARGET.
+# The stub needs this: a package must start where the library is not installed.
+function(pakton_static_capable name shared archive)
+  find_library(${name}_ARCHIVE NAMES ${archive} REQUIRED)
+  # Programs in other folders resolve the shared target when they link.
+  set_target_properties(${shared} PROPERTIES IMPORTED_GLOBAL TRUE)
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE
+    "$<IF:$<BOOL:$<TARGET_PROPERTY:PAKTON_STATIC>>,${${name}_ARCHIVE},${shared}>")
+  # Headers are the same either way.
+  target_include_directories(${name} INTERFACE
+    $<TARGET_PROPERTY:${shared},INTERFACE_INCLUDE_DIRECTORIES>)
+endfunction()

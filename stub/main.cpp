@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,7 +74,8 @@ int RunTerminal(const std::filesystem::path& file, const std::vector<std::string
   TPackageSections sections;
   const auto package = OpenPackageFile(file, sections);
   if (!package) {
-    std::cerr << DefaultMessageText(miWrongFormat) << ": " << file.string() << "\n";
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(DefaultMessageText(miWrongFormat).size()),
+                 DefaultMessageText(miWrongFormat).data(), file.c_str());
     return 2;
   }
   const TSDFLayoutEx& layout = package->Layout();

@@ -1,8 +1,13 @@
 #include "platform/Files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <utility>
 
 namespace pakton {
 
@@ -12,25 +17,50 @@ namespace {
   throw EFileError(std::string(what) + " " + path.string() + ": " + std::strerror(errno));
 }
 
+// Plain descriptors rather than iostreams: the stub links this and must stay small.
+class TDescriptor {
+public:
+  explicit TDescriptor(int fd) : FFd(fd) {}
+  ~TDescriptor() {
+    if (FFd >= 0) ::close(FFd);
+  }
+  TDescriptor(const TDescriptor&) = delete;
+  TDescriptor& operator=(const TDescriptor&) = delete;
+  int Get() const { return FFd; }
+  int Release() { return std::exchange(FFd, -1); }
+
+private:
+  int FFd;
+};
+
 }  // namespace
 
 std::string ReadWholeFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) Fail("Cannot open", path);
+  TDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat status {};
+  if (fd.Get() < 0 || ::fstat(fd.Get(), &status) != 0) Fail("Cannot open", path);
   std::string bytes;
-  in.seekg(0, std::ios::end);
-  const auto size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size > 0) bytes.resize(static_cast<size_t>(size));
-  if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) Fail("Cannot read", path);
-  return bytes;
+  bytes.reserve(static_cast<size_t>(std::max<off_t>(status.st_size, 0)));
+  char chunk[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd.Get(), chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) Fail("Cannot read", path);
+    if (got == 0) return bytes;
+    bytes.append(chunk, static_cast<size_t>(got));
+  }
 }
 
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) Fail("Cannot create", path);
-  if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !out.flush())
-    Fail("Cannot write", path);
+  TDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (fd.Get() < 0) Fail("Cannot create", path);
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(fd.Get(), bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) Fail("Cannot write", path);
+    bytes.remove_prefix(static_cast<size_t>(put));
+  }
+  if (::close(fd.Release()) != 0) Fail("Cannot write", path);
 }
 
 }  // namespace pakton

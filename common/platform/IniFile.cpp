@@ -1,8 +1,8 @@
 #include "platform/IniFile.h"
 
 #include <cctype>
-#include <fstream>
-#include <sstream>
+
+#include "platform/Files.h"
 
 namespace pakton {
 
@@ -28,11 +28,11 @@ std::string MapKey(std::string_view section, std::string_view key) {
 }  // namespace
 
 TIniFile TIniFile::Load(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str());
+  try {
+    return Parse(ReadWholeFile(path));
+  } catch (const EFileError&) {
+    return {};  // a missing settings file means defaults
+  }
 }
 
 TIniFile TIniFile::Parse(std::string_view text) {

@@ -7,7 +7,6 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
-#include <fstream>
 #include <system_error>
 
 #include "platform/Process.h"
@@ -39,10 +38,12 @@ namespace {
 }
 
 bool IsProgramFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
   char head[4] = {};
-  in.read(head, sizeof head);
-  const auto got = in.gcount();
+  ssize_t got = 0;
+  if (const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+    got = ::read(fd, head, sizeof head);
+    ::close(fd);
+  }
   return (got >= 2 && head[0] == '#' && head[1] == '!') ||
          (got == 4 && head[0] == '\x7f' && head[1] == 'E' && head[2] == 'L' && head[3] == 'F');
 }

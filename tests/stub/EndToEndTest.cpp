@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <sstream>
 #include <thread>
 
 #include "TestSupport.h"
@@ -165,6 +166,25 @@ TEST_F(StubEndToEnd, DamagedPackagesEndWithOneLine) {
       EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 1) << result.Err;
     }
   }
+}
+
+// A package must start on a bare desktop: no C++ runtime, zlib or Qt may be needed.
+TEST_F(StubEndToEnd, TemplateNeedsOnlyTheCLibraryAndX11) {
+  const auto result = RunProcess({"readelf", "-d", test::ProgramPath("SDF.dll").string()});
+  ASSERT_EQ(result.ExitCode, 0) << result.Err;
+  std::istringstream lines(result.Out);
+  int needed = 0;
+  for (std::string line; std::getline(lines, line);) {
+    const size_t open = line.find("Shared library: [");
+    if (open == std::string::npos) continue;
+    const std::string library = line.substr(open + 17, line.find(']') - open - 17);
+    ++needed;
+    EXPECT_TRUE(library.starts_with("libc.") || library.starts_with("libm.") ||
+                library.starts_with("ld-linux") || library.starts_with("libX") ||
+                library.starts_with("libfontconfig."))
+        << library;
+  }
+  EXPECT_GT(needed, 0);
 }
 
 TEST_F(StubEndToEnd, TerminalDialogueOnAPseudoTerminal) {
