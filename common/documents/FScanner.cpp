@@ -115,6 +115,7 @@ void TScanThread::Abandon() {
 void TScanThread::Execute() {
   try {
     ApplyPriority(FSettings.Priority);
+    FSharer = std::make_unique<TWorkSharer>([this] { ApplyPriority(FSettings.Priority); });
     Walk();
   } catch (const TAbandoned&) {
     return;
@@ -253,25 +254,35 @@ std::shared_ptr<TScanThread::TListing> TScanThread::ListFolder(const std::string
   listing->Folder = folder;
   while (const dirent* item = readdir(dir.get())) {
     const std::string_view name = item->d_name;
-    if (name == "." || name == "..") continue;
-    struct stat info {};
-    if (fstatat(fd, item->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
-    const bool realFolder = S_ISDIR(info.st_mode);
-    if (S_ISLNK(info.st_mode)) {
-      // A link shows what it points to; a dangling one stays a link.
-      struct stat target {};
-      if (fstatat(fd, item->d_name, &target, 0) == 0) info = target;
-    }
-    TEntry& entry = listing->Entries.emplace_back();
-    entry.Name = name;
-    entry.Attr = AttributesOf(entry.Name, info);
-    entry.Size = S_ISDIR(info.st_mode) ? 0 : static_cast<int64_t>(info.st_size);
-    entry.WriteTime = info.st_mtim.tv_sec;
-    entry.RealFolder = realFolder;
-    entry.Device = info.st_dev;
-    entry.Inode = info.st_ino;
+    if (name != "." && name != "..") listing->Entries.emplace_back().Name = name;
   }
+  std::vector<char> present(listing->Entries.size());
+  FSharer->ForEach(listing->Entries.size(), [&](size_t index) {
+    present[index] = StatEntry(fd, listing->Entries[index]);
+  });
+  std::erase_if(listing->Entries, [&](const TEntry& entry) {
+    return !present[static_cast<size_t>(&entry - listing->Entries.data())];
+  });
   return listing;
+}
+
+// Fills in what the entry's name leads to; false when it is gone meanwhile. Thread-safe.
+bool TScanThread::StatEntry(int folderFd, TEntry& entry) {
+  struct stat info {};
+  if (fstatat(folderFd, entry.Name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  const bool realFolder = S_ISDIR(info.st_mode);
+  if (S_ISLNK(info.st_mode)) {
+    // A link shows what it points to; a dangling one stays a link.
+    struct stat target {};
+    if (fstatat(folderFd, entry.Name.c_str(), &target, 0) == 0) info = target;
+  }
+  entry.Attr = AttributesOf(entry.Name, info);
+  entry.Size = S_ISDIR(info.st_mode) ? 0 : static_cast<int64_t>(info.st_size);
+  entry.WriteTime = info.st_mtim.tv_sec;
+  entry.RealFolder = realFolder;
+  entry.Device = info.st_dev;
+  entry.Inode = info.st_ino;
+  return true;
 }
 
 bool TScanThread::Qualifies(const TEntry& entry) const {

@@ -30,6 +30,7 @@
 #include "documents/FileMask.h"
 #include "documents/ScanDispatcher.h"
 #include "documents/ScanDrives.h"
+#include "documents/WorkSharer.h"
 #include "platform/EnumSet.h"
 #include "platform/Errors.h"
 
@@ -141,6 +142,7 @@ private:
   void WalkDrive(const std::string& root, const std::vector<TMount>& mounts);
   void WalkFolder(const std::string& folder, const TEntry* expected);
   std::shared_ptr<TListing> ListFolder(const std::string& folder, const TEntry* expected);
+  static bool StatEntry(int folderFd, TEntry& entry);
   bool Qualifies(const TEntry& entry) const;
   void SearchZip(const std::shared_ptr<const TListing>& listing, size_t index);
   void QueueProcess(const std::string& folder);
@@ -169,6 +171,7 @@ private:
   int64_t FSize = 0;
   std::string FCurrent;
   int FStatus = 0;
+  std::unique_ptr<TWorkSharer> FSharer;  // created on the worker, which alone uses it
   std::thread FThread;
 };
 
