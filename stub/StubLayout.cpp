@@ -51,6 +51,25 @@ TButtonLook Button(const TTextInfo& text, TColor color, const TSDFFont& font, in
 
 }  // namespace
 
+TWindowTexts ApplyMessageTable(const TSDFLayoutEx& layout) {
+  const auto stored = [&layout](int index) {
+    return layout.MessageTable.Entries[static_cast<size_t>(index)].Text();
+  };
+  return {.Title = stored(miWindowTitle),
+          .PasswordHint = stored(miHintPassword),
+          .ShowPasswordHint = stored(miHintShowPassword),
+          .FolderButtonHint = stored(miHintFolderButton),
+          .TargetFolderHint = stored(miHintTargetFolder),
+          .VoiceNoteHint = stored(miHintVoiceNote),
+          .OKHint = stored(miHintOK),
+          .CancelHint = stored(miHintCancel),
+          .WebLinkHint = stored(miHintWebLink),
+          .ImportHint = stored(miHintImport),
+          .FolderDialogTitle = stored(miFolderDialogTitle),
+          .KeyFileDialogTitle = stored(miKeyFileDialogTitle),
+          .KeyFileDialogFilter = stored(miKeyFileDialogFilter)};
+}
+
 std::string GetLang(const TSDFLayoutEx& layout, int index) {
   try {
     return GetLang(layout.MessageTable, index);

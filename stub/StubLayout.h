@@ -16,4 +16,14 @@ TWindowLook ApplyLayout(const TSDFLayoutEx& layout, double dpi);
 // The message text of index (0..50): the stored entry or its default; empty outside.
 std::string GetLang(const TSDFLayoutEx& layout, int index);
 
+// The window texts taken from the message table as stored, without defaults: an empty
+// entry leaves its control without a hint (and an empty entry 0 the window without a title).
+struct TWindowTexts {
+  std::string Title;
+  std::string PasswordHint, ShowPasswordHint, FolderButtonHint, TargetFolderHint;
+  std::string VoiceNoteHint, OKHint, CancelHint, WebLinkHint, ImportHint;
+  std::string FolderDialogTitle, KeyFileDialogTitle, KeyFileDialogFilter;
+};
+TWindowTexts ApplyMessageTable(const TSDFLayoutEx& layout);
+
 }  // namespace pakton

@@ -5,10 +5,14 @@
 
 #include <cstdint>
 
+#include "StubLook.h"
+
 namespace pakton {
 
 // 0x00BBGGRR to the toolkit's colour.
 Fl_Color ToFlColor(uint32_t color);
+// A theme font as the toolkit's font; a face is registered with Xft on first use.
+Fl_Font FontOf(const TFontLook& font);
 
 class TColorButton : public Fl_Button {
 public:

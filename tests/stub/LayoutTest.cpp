@@ -74,5 +74,21 @@ TEST(StubLayout, GetLangFallsBackToTheDefaults) {
   EXPECT_EQ(GetLang(layout, -1), "");
 }
 
+// Hints and dialog texts take the stored entries: no defaults, and each to its own control.
+TEST(StubLayout, MessageTableFillsHintsWithoutDefaults) {
+  auto layout = DefaultLayout();
+  for (auto& entry : layout.MessageTable.Entries) entry.SetText("");
+  layout.MessageTable.Entries[miHintPassword].SetText("Passwort eingeben");
+  layout.MessageTable.Entries[miHintImport].SetText("Schl\u00fcssel holen");
+  layout.MessageTable.Entries[miKeyFileDialogFilter].SetText("Schl\u00fcssel|*.txt");
+  const TWindowTexts texts = ApplyMessageTable(layout);
+  EXPECT_EQ(texts.Title, "");
+  EXPECT_EQ(texts.PasswordHint, "Passwort eingeben");
+  EXPECT_EQ(texts.ImportHint, "Schl\u00fcssel holen");
+  EXPECT_EQ(texts.KeyFileDialogFilter, "Schl\u00fcssel|*.txt");
+  EXPECT_EQ(texts.OKHint, "");
+  EXPECT_EQ(texts.FolderDialogTitle, "");
+}
+
 }  // namespace
 }  // namespace pakton
