@@ -2,6 +2,7 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
+#include <FL/Fl_Image.H>
 #include <FL/Fl_Help_View.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Native_File_Chooser.H>
@@ -12,7 +13,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <random>
+#include <utility>
 
+#include "StubBitmap.h"
+#include "StubBubble.h"
 #include "platform/Shell.h"
 #include "u_class_colorbutton.h"
 #include "uSDFMain.h"
@@ -132,6 +137,87 @@ private:
   int FPhase = 0;
 };
 
+// A box that reacts to a click: the logo, the web link and the voice button.
+class TClickBox : public Fl_Box {
+public:
+  using Fl_Box::Fl_Box;
+  std::function<void()> OnClick;
+
+  int handle(int event) override {
+    if (event == FL_PUSH && OnClick) return 1;
+    if (event == FL_RELEASE && OnClick && Fl::event_inside(this)) {
+      OnClick();
+      return 1;
+    }
+    return Fl_Box::handle(event);
+  }
+};
+
+// The voice button's speaker, tinted with the caption colour at 100 of 255.
+class TSpeakerBox : public TClickBox {
+public:
+  using TClickBox::TClickBox;
+  uint32_t Tint = 0xFFFFFF;
+
+protected:
+  void draw() override {
+    const auto tinted = [this](Fl_Color base) {
+      return fl_color_average(ToFlColor(Tint), base, 100.0f / 255.0f);
+    };
+    fl_rectf(x(), y(), w(), h(), tinted(FL_WHITE));
+    fl_color(tinted(FL_DARK3));
+    const int u = std::max(1, std::min(w(), h()) / 8);
+    const int cx = x() + w() / 2, cy = y() + h() / 2;
+    fl_rectf(cx - 3 * u, cy - u, 2 * u, 2 * u);
+    fl_polygon(cx - u, cy - u, cx + u, cy - 3 * u, cx + u, cy + 3 * u, cx - u, cy + u);
+    fl_arc(cx, cy - 2 * u, 2 * u, 4 * u, -60, 60);
+    fl_arc(cx, cy - 3 * u, 3 * u, 6 * u, -60, 60);
+  }
+};
+
+// Enter released in the password field means OK; the key-down that preceded it must have
+// come to this field too, so that Enter closing a message box does not click OK again.
+class TPasswordInput : public Fl_Input {
+public:
+  using Fl_Input::Fl_Input;
+  std::function<void()> OnEnter;
+
+  int handle(int event) override {
+    const bool enter = Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter;
+    if (event == FL_KEYBOARD && enter) {
+      FEnterDown = true;
+      return 1;
+    }
+    if (event == FL_KEYUP && enter && std::exchange(FEnterDown, false)) {
+      if (OnEnter) OnEnter();
+      return 1;
+    }
+    if (event == FL_UNFOCUS) FEnterDown = false;
+    return Fl_Input::handle(event);
+  }
+
+private:
+  bool FEnterDown = false;
+};
+
+// The target folder is chosen with the folder dialog: focus here passes on to it.
+class TFolderField : public Fl_Input {
+public:
+  using Fl_Input::Fl_Input;
+  std::function<void()> OnFocus;
+
+  int handle(int event) override {
+    const int handled = Fl_Input::handle(event);
+    if (event == FL_FOCUS && OnFocus) Fl::add_timeout(0, Deferred, this);
+    return handled;
+  }
+  ~TFolderField() override { Fl::remove_timeout(Deferred, this); }
+
+private:
+  // After the focus change has finished.
+  static void Deferred(void* self) { static_cast<TFolderField*>(self)->OnFocus(); }
+};
+
 bool CanOpenDisplay() {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) return false;
@@ -155,13 +241,15 @@ TStubWindow::TStubWindow(const TWindowLook& look, TRtfToHtml rtfToHtml)
   FGradient = new TGradientBox(0, 0, 1, 1);
   FCaptionBar = new TCaptionBar(0, 0, 1, 1);
   FHelpButton = new TColorButton(0, 0, 1, 1, "?");
-  FLogo = new Fl_Box(0, 0, 1, 1);
+  FLogo = new TClickBox(0, 0, 1, 1);
   FPasswordLabel = new Fl_Box(0, 0, 1, 1);
   FPathLabelBox = new Fl_Box(0, 0, 1, 1);
   FStatusBox = new Fl_Box(0, 0, 1, 1);
-  FHelpLink = new Fl_Box(0, 0, 1, 1);
-  FPassword = new Fl_Input(0, 0, 1, 1);
-  FPath = new Fl_Input(0, 0, 1, 1);
+  FHelpLink = new TClickBox(0, 0, 1, 1);
+  auto* password = new TPasswordInput(0, 0, 1, 1);
+  FPassword = password;
+  auto* path = new TFolderField(0, 0, 1, 1);
+  FPath = path;
   FPathButton = new TColorButton(0, 0, 1, 1);
   FPasswordButton = new TColorButton(0, 0, 1, 1);
   FOK = new TColorButton(0, 0, 1, 1);
@@ -169,12 +257,27 @@ TStubWindow::TStubWindow(const TWindowLook& look, TRtfToHtml rtfToHtml)
   FCancel = new TColorButton(0, 0, 1, 1);
   FInfo = new Fl_Help_View(0, 0, 1, 1);
   FProgress = new TProgressView(0, 0, 1, 1);
+  auto* speaker = new TSpeakerBox(0, 0, 1, 1);
+  speaker->Tint = look.CaptionBack;
+  FWaveButton = speaker;
   end();
+  FBubble = new THintBubble(look.CaptionBack, look.CaptionFont);
 
   FPassword->type(FL_SECRET_INPUT);
-  FPassword->when(FL_WHEN_ENTER_KEY_ALWAYS);
-  FPassword->callback([](Fl_Widget*, void* self) { static_cast<TStubWindow*>(self)->OnOK(); }, this);
+  FPassword->when(FL_WHEN_NEVER);
+  password->OnEnter = [this] { OnOK(); };
   FPath->readonly(1);
+  path->OnFocus = [this] { OnPathFocused(); };
+  FHelpLink->OnClick = [this] {
+    if (!FLook.HelpLinkAddress.empty()) ShellOpen(FLook.HelpLinkAddress);
+  };
+  FLogo->OnClick = [this] {
+    if (!FLogoAddress.empty()) ShellOpen(FLogoAddress);
+  };
+  FWaveButton->OnClick = [this] {
+    if (!FVoice.Play(FWave)) Beep(true);
+  };
+  FWaveButton->hide();
   FOK->callback([](Fl_Widget*, void* self) { static_cast<TStubWindow*>(self)->OnOK(); }, this);
   FCancel->callback([](Fl_Widget*, void* self) { static_cast<TStubWindow*>(self)->OnCancel(); }, this);
   FPathButton->callback(
@@ -196,6 +299,11 @@ TStubWindow::TStubWindow(const TWindowLook& look, TRtfToHtml rtfToHtml)
   FImport->hide();  // key import belongs to replies
   FHelpButton->hide();
   ApplyLook();
+}
+
+TStubWindow::~TStubWindow() {
+  for (Fl_Timeout_Handler tick : {FadeTick, HintTick, PreviewTick}) Fl::remove_timeout(tick, this);
+  delete FBubble;
 }
 
 void TStubWindow::ApplyLook() {
@@ -251,6 +359,9 @@ void TStubWindow::ApplyLook() {
   FInfo->box(FL_FLAT_BOX);
   Place(FInfo, look.Info, top);
   Place(FLogo, look.Logo, top);
+  Place(FWaveButton, look.Wave, top);
+  // Without automatic hints the platform's tooltips show them; otherwise the bubble does.
+  look.Words.NoAutoHelp ? Fl_Tooltip::enable() : Fl_Tooltip::disable();
 
   const auto button = [top](TColorButton* target, const TButtonLook& spec) {
     target->copy_label(spec.Caption.c_str());
@@ -294,11 +405,47 @@ void TStubWindow::SetHelpAddress(const std::string& address) {
   address.empty() ? FHelpButton->hide() : FHelpButton->show();
 }
 
+void TStubWindow::SetTexts(const TWindowTexts& texts) {
+  SetTitle(texts.Title);
+  const std::pair<Fl_Widget*, const std::string*> hints[] = {
+      {FPassword, &texts.PasswordHint},    {FPasswordButton, &texts.ShowPasswordHint},
+      {FPathButton, &texts.FolderButtonHint}, {FPath, &texts.TargetFolderHint},
+      {FWaveButton, &texts.VoiceNoteHint}, {FOK, &texts.OKHint},
+      {FCancel, &texts.CancelHint},        {FHelpLink, &texts.WebLinkHint},
+      {FImport, &texts.ImportHint}};
+  for (const auto& [widget, hint] : hints) widget->copy_tooltip(hint->c_str());
+  FFolderDialogTitle = texts.FolderDialogTitle;
+}
+
+void TStubWindow::SetLogo(const TBytes& bitmap, const std::string& address) {
+  FLogoAddress = address;
+  const auto image = DecodeBitmap(bitmap);
+  if (!image || FLogo->w() <= 0 || FLogo->h() <= 0) return;
+  // Stretched to the logo's bounds, keeping the picture's proportions.
+  const double scale = std::min(static_cast<double>(FLogo->w()) / image->Width,
+                                static_cast<double>(FLogo->h()) / image->Height);
+  Fl_RGB_Image original(image->Pixels.data(), image->Width, image->Height, 3);
+  FLogoImage.reset(original.copy(std::max(1, static_cast<int>(image->Width * scale + 0.5)),
+                                 std::max(1, static_cast<int>(image->Height * scale + 0.5))));
+  FLogo->image(FLogoImage.get());
+  FLogo->align(FL_ALIGN_CENTER | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
+  FLogo->redraw();
+}
+
+void TStubWindow::SetVoiceNote(const TBytes& wave) {
+  FWave = wave;
+  wave.empty() ? FWaveButton->hide() : FWaveButton->show();
+}
+
 std::string TStubWindow::PasswordText() const { return FPassword->value(); }
 
 void TStubWindow::ShowCentred() {
   position((Fl::w() - w()) / 2, (Fl::h() - h()) / 2);
   show();
+  // Fades in from fully transparent where a compositor honours the window's opacity.
+  FAlpha = 0;
+  SetOpacity(FAlpha);
+  Fl::add_timeout(0.05, FadeTick, this);
   // Stay above other windows, as a dialog that asks for a password should.
   Display* display = fl_display;
   const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
@@ -357,6 +504,7 @@ void TStubWindow::SetBusy(bool busy) { cursor(busy ? FL_CURSOR_WAIT : FL_CURSOR_
 void TStubWindow::SetTargetFolder(const std::string& folder) { FPath->value(folder.c_str()); }
 
 void TStubWindow::SetInstallerMode(const std::string& caption) {
+  FInstaller = true;
   FPath->hide();
   FPathButton->hide();
   FPathLabel = caption;
@@ -410,7 +558,144 @@ int TStubWindow::handle(int event) {
     OnCancel();
     return 1;
   }
-  return Fl_Double_Window::handle(event);
+  if (event == FL_KEYBOARD && Fl::event_key() == FL_Tab) {
+    MoveFocus(Fl::event_state(FL_SHIFT) != 0);
+    return 1;
+  }
+  const int handled = Fl_Double_Window::handle(event);
+  if (event == FL_ENTER || event == FL_MOVE) OnHover(HintControlAt(Fl::event_x(), Fl::event_y()));
+  if (event == FL_LEAVE) OnHover(nullptr);
+  return handled | (event == FL_ENTER || event == FL_MOVE);
+}
+
+// Password first; then the folder field and its button unless installing; OK; cancel.
+void TStubWindow::MoveFocus(bool backwards) {
+  std::vector<Fl_Widget*> order{FPassword};
+  if (!FInstaller) order.insert(order.end(), {FPath, FPathButton});
+  order.insert(order.end(), {FOK, FCancel, FPasswordButton, FImport});
+  std::erase_if(order, [](Fl_Widget* widget) { return !widget->visible() || !widget->active(); });
+  if (order.empty()) return;
+  const auto current = std::find(order.begin(), order.end(), Fl::focus());
+  const size_t at = current == order.end() ? order.size() - 1 : static_cast<size_t>(current - order.begin());
+  const size_t next = (at + (backwards ? order.size() - 1 : 1)) % order.size();
+  order[next]->take_focus();
+}
+
+// The controls that carry hints, and the caption bar, whose leaving closes the bubble.
+Fl_Widget* TStubWindow::HintControlAt(int x, int y) const {
+  for (Fl_Widget* widget : {static_cast<Fl_Widget*>(FWaveButton), static_cast<Fl_Widget*>(FHelpLink),
+                            static_cast<Fl_Widget*>(FImport), static_cast<Fl_Widget*>(FOK),
+                            static_cast<Fl_Widget*>(FPathButton), static_cast<Fl_Widget*>(FPasswordButton),
+                            static_cast<Fl_Widget*>(FPassword), static_cast<Fl_Widget*>(FPath),
+                            static_cast<Fl_Widget*>(FCancel), static_cast<Fl_Widget*>(FCaptionBar)}) {
+    if (widget->visible() && x >= widget->x() && x < widget->x() + widget->w() &&
+        y >= widget->y() && y < widget->y() + widget->h())
+      return widget;
+  }
+  return nullptr;
+}
+
+void TStubWindow::OnHover(Fl_Widget* widget) {
+  if (widget == FHovered) return;
+  if (FHovered) FBubble->Close();
+  FHovered = widget;
+  Fl::remove_timeout(HintTick, this);
+  if (!widget) return;
+  if (widget == FPath) {
+    FPathButton->take_focus();
+    ShowHint(widget);
+    return;
+  }
+  if (widget == FImport || widget == FOK || widget == FPathButton || widget == FPasswordButton ||
+      widget == FPassword)
+    widget->take_focus();
+  if (widget == FWaveButton) {
+    ShowHint(widget);
+    return;
+  }
+  // The others show their hint when the mouse rests, as the platform's hints do.
+  Fl::add_timeout(Fl_Tooltip::delay() > 0 ? Fl_Tooltip::delay() : 0.5, HintTick, this);
+}
+
+void TStubWindow::HintTick(void* self) {
+  auto* window = static_cast<TStubWindow*>(self);
+  if (window->FHovered) window->ShowHint(window->FHovered);
+}
+
+void TStubWindow::ShowHint(Fl_Widget* widget) {
+  const std::string hint = widget->tooltip() ? widget->tooltip() : "";
+  if (!AutoHints() || hint.empty()) return;
+  if (widget == FPath) {
+    ShowHintBelow(widget, hint + "\n" + FPath->value());
+  } else if (widget == FWaveButton) {
+    // Centred over the button, the arrow pointing down at it.
+    int bw, bh;
+    FBubble->Measure(hint, bw, bh);
+    FBubble->ShowAt(hint, x() + widget->x() - (bw + widget->w()) / 2,
+                    y() + widget->y() - (bh + widget->h()) / 2);
+  } else {
+    ShowHintBelow(widget, hint);
+  }
+}
+
+void TStubWindow::ShowHintBelow(Fl_Widget* anchor, const std::string& text) {
+  FBubble->ShowBelow(text, x() + anchor->x() + anchor->w() / 2, y() + anchor->y() + anchor->h());
+}
+
+// _NET_WM_WINDOW_OPACITY: 0 is transparent, 0xFFFFFFFF opaque; without it the window is opaque.
+void TStubWindow::SetOpacity(int alpha) {
+  if (!shown()) return;
+  const Atom opacity = XInternAtom(fl_display, "_NET_WM_WINDOW_OPACITY", False);
+  if (alpha >= 255) {
+    XDeleteProperty(fl_display, fl_xid(this), opacity);
+    return;
+  }
+  const unsigned long value = static_cast<unsigned long>(alpha) * 0xFFFFFFFFul / 255;
+  XChangeProperty(fl_display, fl_xid(this), opacity, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&value), 1);
+}
+
+void TStubWindow::FadeTick(void* self) {
+  auto* window = static_cast<TStubWindow*>(self);
+  window->FAlpha = std::min(255, window->FAlpha + 15);
+  window->SetOpacity(window->FAlpha);
+  if (window->FAlpha < 255) {
+    Fl::repeat_timeout(0.05, FadeTick, self);
+    return;
+  }
+  // Fully shown: the password field's hint greets the recipient.
+  const char* hint = window->FPassword->tooltip();
+  if (window->AutoHints() && hint && *hint && window->FPassword->visible())
+    window->ShowHintBelow(window->FPassword, hint);
+}
+
+void TStubWindow::StartPreview(std::vector<std::string> statusTexts) {
+  FPreviewTexts = std::move(statusTexts);
+  FPreviewPosition = 0;
+  ShowProgress(true);
+  Fl::add_timeout(0.3, PreviewTick, this);
+}
+
+// Each tick the bar grows by 5 with a random progress message, and starts again when full.
+void TStubWindow::PreviewTick(void* self) {
+  auto* window = static_cast<TStubWindow*>(self);
+  if (window->FPreviewPosition > 99) {
+    window->FPreviewPosition = 0;
+    window->SetStatus("");
+    window->FWaveButton->hide();
+  } else if (!window->FPreviewTexts.empty()) {
+    window->FPreviewPosition += 5;
+    static std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<size_t> pick(0, window->FPreviewTexts.size() - 1);
+    window->SetStatus(window->FPreviewTexts[pick(random)]);
+  }
+  window->SetProgress(window->FPreviewPosition);
+  Fl::repeat_timeout(0.3, PreviewTick, self);
+}
+
+void TStubWindow::OnPathFocused() {
+  FPathButton->take_focus();
+  OnChooseFolder();
 }
 
 void TStubWindow::OnOK() {
@@ -426,7 +711,8 @@ void TStubWindow::OnCancel() {
 
 void TStubWindow::OnChooseFolder() {
   Fl_Native_File_Chooser chooser(Fl_Native_File_Chooser::BROWSE_DIRECTORY);
-  chooser.title(FLook.PathLabel.Caption.c_str());
+  chooser.title(FFolderDialogTitle.empty() ? FLook.PathLabel.Caption.c_str()
+                                           : FFolderDialogTitle.c_str());
   chooser.directory(FPath->value());
   if (chooser.show() == 0 && chooser.filename() && FController)
     FController->SetTargetFolder(chooser.filename());

@@ -5,13 +5,19 @@
 #include <FL/Fl_Double_Window.H>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "StubLayout.h"
 #include "StubLook.h"
 #include "StubView.h"
+#include "StubVoice.h"
+#include "platform/Bytes.h"
 
 class Fl_Box;
 class Fl_Help_View;
+class Fl_Image;
 class Fl_Input;
 
 namespace pakton {
@@ -21,6 +27,8 @@ class TColorButton;
 class TCaptionBar;
 class TGradientBox;
 class TProgressView;
+class THintBubble;
+class TClickBox;
 
 // True when an X display (also XWayland) can be opened; the window is never tried otherwise.
 bool CanOpenDisplay();
@@ -33,11 +41,20 @@ public:
   using TRtfToHtml = std::function<std::string(const std::string&)>;
 
   TStubWindow(const TWindowLook& look, TRtfToHtml rtfToHtml);
+  ~TStubWindow() override;
 
   void SetController(Tfmmain* controller) { FController = controller; }
   void SetCaptionBar(const std::string& text, const std::string& url);
   void SetInfoText(const std::string& rtf);  // empty hides the box
   void SetHelpAddress(const std::string& address);
+  // Hints of the controls, the window title and the dialog titles.
+  void SetTexts(const TWindowTexts& texts);
+  // A Windows bitmap; a click opens address unless it is empty.
+  void SetLogo(const TBytes& bitmap, const std::string& address);
+  // Shows the voice button, which plays the WAVE note.
+  void SetVoiceNote(const TBytes& wave);
+  // Theme preview: the status line cycles through these texts with a running progress.
+  void StartPreview(std::vector<std::string> statusTexts);
   std::string PasswordText() const;
   // Centred on the screen, above other windows.
   void ShowCentred();
@@ -69,21 +86,43 @@ private:
   void OnChooseFolder();
   void OnTogglePassword();
   void SetButtonCaption(TColorButton* button, const std::string& caption, const std::string& hint);
+  void OnPathFocused();
+  void OnHover(Fl_Widget* widget);
+  Fl_Widget* HintControlAt(int x, int y) const;
+  void ShowHint(Fl_Widget* widget);
+  void ShowHintBelow(Fl_Widget* anchor, const std::string& text);
+  bool AutoHints() const { return !FLook.Words.NoAutoHelp; }
+  void MoveFocus(bool backwards);
+  void SetOpacity(int alpha);
+  static void FadeTick(void* self);
+  static void HintTick(void* self);
+  static void PreviewTick(void* self);
 
   TWindowLook FLook;
   TRtfToHtml FRtfToHtml;
   Tfmmain* FController = nullptr;
   std::string FTitle, FCaption, FUrl, FHelpAddress, FStatus, FInfoHtml;
-  std::string FOKCaption, FCancelCaption, FPathLabel;
+  std::string FOKCaption, FCancelCaption, FPathLabel, FFolderDialogTitle;
+  bool FInstaller = false;
+  int FAlpha = 0;
+  Fl_Widget* FHovered = nullptr;
+  std::unique_ptr<Fl_Image> FLogoImage;
+  std::string FLogoAddress;
+  TBytes FWave;
+  TVoicePlayer FVoice;
+  std::vector<std::string> FPreviewTexts;
+  int FPreviewPosition = 0;
 
   TGradientBox* FGradient;
   TCaptionBar* FCaptionBar;
   TColorButton* FHelpButton;
-  Fl_Box* FLogo;
+  TClickBox* FLogo;
+  TClickBox* FWaveButton;
+  THintBubble* FBubble;
   Fl_Box* FPasswordLabel;
   Fl_Box* FPathLabelBox;
   Fl_Box* FStatusBox;
-  Fl_Box* FHelpLink;
+  TClickBox* FHelpLink;
   Fl_Input* FPassword;
   Fl_Input* FPath;
   TColorButton* FPathButton;

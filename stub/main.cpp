@@ -16,6 +16,7 @@
 #include "documents/RichTextHtml.h"
 #include "documents/RtfReader.h"
 #include "package/USelfdecryptor.h"
+#include "platform/Files.h"
 #include "platform/Folders.h"
 #include "uSDFMain.h"
 
@@ -108,17 +109,30 @@ std::string RtfToHtml(const std::string& rtf) {
 int RunPreview(const std::filesystem::path& themeFile, double dpi) {
   TSDFThemeEx theme;
   theme.ReadFromFile(themeFile);
-  TStubWindow window(ApplyLayout(theme.Layout(), dpi), RtfToHtml);
-  window.SetTitle(theme.ThemeName());
+  const TSDFLayoutEx& layout = theme.Layout();
+  TStubWindow window(ApplyLayout(layout, dpi), RtfToHtml);
   window.SetCaptionBar(theme.UrlText(), theme.Url());
-  window.SetHelpAddress(AddressOrEmpty(GetLang(theme.Layout(), miHelpAddress)));
+  window.SetTexts(ApplyMessageTable(layout));
+  window.SetHelpAddress(AddressOrEmpty(GetLang(layout, miHelpAddress)));
+  std::error_code missing;
+  if (std::filesystem::is_regular_file(theme.LogoFile(), missing)) {
+    try {
+      window.SetLogo(ToBytes(ReadWholeFile(theme.LogoFile())), AddressOrEmpty(GetLang(layout, miLogoAddress)));
+    } catch (const EFileError&) {
+      // an unreadable logo is left out, as a missing one is
+    }
+  }
   window.SetInfoText("{\\rtf1{\\fonttbl{\\f0 Tahoma;}}{\\colortbl;\\red255\\green0\\blue0;}"
                      "\\f0\\fs22\\b\\cf1 Vorschau! Zum Beenden OK oder Abbruch klicken!\\par}");
   window.ShowCentred();
+  window.StartPreview({GetLang(layout, miDecrypting), GetLang(layout, miInitialising),
+                       GetLang(layout, miUnpacking), GetLang(layout, miPleaseWait)});
   return Fl::run();
 }
 
 int RunWindow(const std::filesystem::path& file, const std::vector<std::string>& args) {
+  // One class for every window of the stub, so the desktop (and a test) can tell them.
+  Fl_Window::default_xclass("paktonstub");
   const double dpi = ScreenDpi();
   if (IsThemePreviewRequest(args) && std::filesystem::is_regular_file(args[1]))
     return RunPreview(args[1], dpi);
@@ -133,7 +147,9 @@ int RunWindow(const std::filesystem::path& file, const std::vector<std::string>&
   Tfmmain form(window, *package, sections, getLang);
   window.SetController(&form);
   form.SetShowExplorer(look.Words.Explore);
-  window.SetTitle(getLang(miWindowTitle));
+  window.SetTexts(ApplyMessageTable(layout));
+  window.SetLogo(sections.Logo, AddressOrEmpty(getLang(miLogoAddress)));
+  window.SetVoiceNote(sections.Wave);
   window.SetCaptionBar(sections.UrlText.empty()
                            ? std::string("<<< ") + kMakerURL + " >>>"
                            : sections.UrlText,

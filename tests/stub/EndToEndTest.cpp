@@ -256,7 +256,7 @@ protected:
     return RunProcess(argv, {.Timeout = std::chrono::seconds(30)}).Out;
   }
   int VisibleWindows() {
-    const std::string out = Xdotool({"search", "--onlyvisible", "--name", "Velmora Pakton"});
+    const std::string out = Xdotool({"search", "--onlyvisible", "--class", "paktonstub"});
     return static_cast<int>(std::count(out.begin(), out.end(), '\n'));
   }
   bool AwaitWindows(int count) {
@@ -267,7 +267,7 @@ protected:
     return false;
   }
   void Focus() {
-    Xdotool({"search", "--onlyvisible", "--name", "Velmora Pakton", "windowfocus", "--sync"});
+    Xdotool({"search", "--onlyvisible", "--class", "paktonstub", "windowfocus", "--sync"});
   }
   void Type(const std::string& text) { Xdotool({"type", "--delay", "20", text}); }
   void Key(const std::string& key) { Xdotool({"key", key}); }

@@ -13,6 +13,7 @@
 #include "XvfbServer.h"
 #include "StubLayout.h"
 #include "documents/USDFThemeEx.h"
+#include "platform/Files.h"
 #include "u_class_colorbutton.h"
 
 namespace pakton {
@@ -98,6 +99,21 @@ TWindowLook SampleLook() {
   return look;
 }
 
+// A 4 x 4 bitmap of one colour given as 0xRRGGBB.
+TBytes SolidBitmap(uint32_t rgb) {
+  TBytes bytes{'B', 'M'};
+  const auto put32 = [&bytes](uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  };
+  put32(54 + 48), put32(0), put32(54), put32(40), put32(4), put32(4);
+  bytes.insert(bytes.end(), {1, 0, 24, 0});
+  for (int i = 0; i < 6; ++i) put32(0);
+  for (int pixel = 0; pixel < 16; ++pixel)
+    bytes.insert(bytes.end(), {static_cast<uint8_t>(rgb), static_cast<uint8_t>(rgb >> 8),
+                               static_cast<uint8_t>(rgb >> 16)});
+  return bytes;
+}
+
 class StubWindowTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { Server = new test::TXvfbServer(96); }
@@ -119,6 +135,7 @@ TEST_F(StubWindowTest, ControlsArePlacedAndColouredFromTheLook) {
   });
   window.SetCaptionBar("Kopfzeile", "https://example.org");
   window.SetInfoText("Info");
+  window.SetLogo(SolidBitmap(0x123456), "");
   window.ShowCentred();
   const auto shot = Capture(window);
   shot.SavePng(test::ProgramDir().parent_path() / "stub-window-skeleton.png");
@@ -129,6 +146,8 @@ TEST_F(StubWindowTest, ControlsArePlacedAndColouredFromTheLook) {
   EXPECT_EQ(shot.At(222, top + 147), look.PathButton.BackColor);
   EXPECT_EQ(shot.At(20, top + 110), look.Password.Color);
   EXPECT_EQ(shot.At(20, top + 380), look.InfoBack);
+  EXPECT_EQ(shot.At(look.Logo.Left + look.Logo.Width / 2, top + look.Logo.Top + look.Logo.Height / 2),
+            0x563412u);  // the logo's colour, 0x00BBGGRR
   EXPECT_EQ(shot.At(655, top + 1), look.GradientStart);        // gradient starts at the top
   EXPECT_EQ(shot.At(655, look.Height - 1) & 0xF0F0F0, 0u);      // and ends nearly black
 }
@@ -161,6 +180,9 @@ TEST_F(StubWindowTest, ThemeScreenshotsAtTwoResolutions) {
       window.SetCaptionBar("Kopfzeile", "");
       window.SetInfoText("<p>Info</p>");
       window.SetTargetFolder("/home/anna/Documents/Paket");
+      const auto logo = test::SourceDataDir() / "themes" / (std::string(name) + ".bmp");
+      window.SetLogo(ToBytes(ReadWholeFile(logo)), "");
+      window.SetVoiceNote(ToBytes("RIFF"));
       window.ShowCentred();
       const auto shot = Capture(window);
       shot.SavePng(test::ProgramDir().parent_path() /
