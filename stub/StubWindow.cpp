@@ -565,7 +565,21 @@ int TStubWindow::handle(int event) {
   const int handled = Fl_Double_Window::handle(event);
   if (event == FL_ENTER || event == FL_MOVE) OnHover(HintControlAt(Fl::event_x(), Fl::event_y()));
   if (event == FL_LEAVE) OnHover(nullptr);
+  if (Fl::focus() != FHighlighted) redraw();  // the focus frame moves
   return handled | (event == FL_ENTER || event == FL_MOVE);
+}
+
+// The focused control among those with hints gets a frame in 0x8080FF at opacity 230.
+void TStubWindow::draw() {
+  Fl_Double_Window::draw();
+  FHighlighted = nullptr;
+  for (Fl_Widget* widget : HintControls()) {
+    if (widget != Fl::focus() || !widget->visible()) continue;
+    FHighlighted = widget;
+    fl_color(fl_color_average(fl_rgb_color(0xFF, 0x80, 0x80), widget->color(), 230.0f / 255.0f));
+    fl_rect(widget->x() - 2, widget->y() - 2, widget->w() + 4, widget->h() + 4);
+    fl_rect(widget->x() - 1, widget->y() - 1, widget->w() + 2, widget->h() + 2);
+  }
 }
 
 // Password first; then the folder field and its button unless installing; OK; cancel.
@@ -581,13 +595,16 @@ void TStubWindow::MoveFocus(bool backwards) {
   order[next]->take_focus();
 }
 
-// The controls that carry hints, and the caption bar, whose leaving closes the bubble.
+// The controls that carry hints.
+std::vector<Fl_Widget*> TStubWindow::HintControls() const {
+  return {FWaveButton, FHelpLink, FImport, FOK, FPathButton, FPasswordButton, FPassword, FPath, FCancel};
+}
+
+// A control with a hint under the mouse, or the caption bar, whose leaving closes the bubble.
 Fl_Widget* TStubWindow::HintControlAt(int x, int y) const {
-  for (Fl_Widget* widget : {static_cast<Fl_Widget*>(FWaveButton), static_cast<Fl_Widget*>(FHelpLink),
-                            static_cast<Fl_Widget*>(FImport), static_cast<Fl_Widget*>(FOK),
-                            static_cast<Fl_Widget*>(FPathButton), static_cast<Fl_Widget*>(FPasswordButton),
-                            static_cast<Fl_Widget*>(FPassword), static_cast<Fl_Widget*>(FPath),
-                            static_cast<Fl_Widget*>(FCancel), static_cast<Fl_Widget*>(FCaptionBar)}) {
+  std::vector<Fl_Widget*> candidates = HintControls();
+  candidates.push_back(FCaptionBar);
+  for (Fl_Widget* widget : candidates) {
     if (widget->visible() && x >= widget->x() && x < widget->x() + widget->w() &&
         y >= widget->y() && y < widget->y() + widget->h())
       return widget;

@@ -79,6 +79,9 @@ public:
 
   int handle(int event) override;
 
+protected:
+  void draw() override;
+
 private:
   void ApplyLook();
   void OnOK();
@@ -88,6 +91,7 @@ private:
   void SetButtonCaption(TColorButton* button, const std::string& caption, const std::string& hint);
   void OnPathFocused();
   void OnHover(Fl_Widget* widget);
+  std::vector<Fl_Widget*> HintControls() const;
   Fl_Widget* HintControlAt(int x, int y) const;
   void ShowHint(Fl_Widget* widget);
   void ShowHintBelow(Fl_Widget* anchor, const std::string& text);
@@ -106,6 +110,7 @@ private:
   bool FInstaller = false;
   int FAlpha = 0;
   Fl_Widget* FHovered = nullptr;
+  Fl_Widget* FHighlighted = nullptr;  // the focused control that carries a hint
   std::unique_ptr<Fl_Image> FLogoImage;
   std::string FLogoAddress;
   TBytes FWave;
