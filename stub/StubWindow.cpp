@@ -356,6 +356,8 @@ void TStubWindow::ApplyLook() {
   FProgress->hide();
 
   FInfo->color(ToFlColor(look.InfoBack));
+  // The info text's base size follows the screen's resolution like everything else.
+  FInfo->textsize(static_cast<Fl_Fontsize>(FL_NORMAL_SIZE * look.Width / 662.0 + 0.5));
   FInfo->box(FL_FLAT_BOX);
   Place(FInfo, look.Info, top);
   Place(FLogo, look.Logo, top);
