@@ -26,6 +26,8 @@ struct TPackageOptions {
   bool WithStartScript = false;
   std::string Message;
   std::string Question;
+  std::string PasswordHint;  // message 1
+  std::string ControlWords;  // message 50
 };
 
 // Makes real packages with the writer from the built stub template and runs them.
@@ -41,6 +43,8 @@ protected:
     const auto info = Dir.Write("info.rtf", "{\\rtf1\\ansi Hallo {\\b Empf\\'e4nger}\\par}");
     TSelfdecryptor writer;
     SetLayoutDefaults(writer.SDFLayout);
+    writer.SDFLayout.MessageTable.Entries[miHintPassword].SetText(options.PasswordHint);
+    writer.SDFLayout.MessageTable.Entries[miControlWords].SetText(options.ControlWords);
     writer.Extractor = test::ProgramPath("SDF.dll").string();
     writer.TargetPath = Dir.Path().string();
     writer.TargetFileName = name;
@@ -329,6 +333,20 @@ TEST_F(StubWindowEndToEnd, ThirdWrongPasswordClosesTheWindow) {
   EXPECT_TRUE(Exited(code));
   EXPECT_EQ(code, 1);
   EXPECT_FALSE(std::filesystem::exists(Dir / "Documents/pkg/a.txt"));
+}
+
+// Once faded in, the window greets with the password field's hint in the bubble, which
+// closes by itself after five seconds.
+TEST_F(StubWindowEndToEnd, PasswordHintBubbleAfterFadeIn) {
+  // Automatic hints need control words without "NOAUTOHELP" (an empty entry means it).
+  const auto package = MakePackage(
+      "pkg", {.PasswordHint = "Bitte das Passwort eingeben", .ControlWords = "NODOT"});
+  Start(package);
+  ASSERT_TRUE(AwaitWindows(1));
+  ASSERT_TRUE(AwaitWindows(2));  // the bubble
+  const auto shown = std::chrono::steady_clock::now();
+  ASSERT_TRUE(AwaitWindows(1));
+  EXPECT_GE(std::chrono::steady_clock::now() - shown, std::chrono::seconds(4));
 }
 
 }  // namespace
