@@ -92,6 +92,48 @@ bool LaunchDetached(const std::vector<std::string>& argv, const std::filesystem:
   return got == 0;  // the pipe closed on a successful exec
 }
 
+bool LaunchAndWatch(const std::vector<std::string>& argv, std::chrono::milliseconds patience) {
+  if (argv.empty()) return false;
+  int outcome[2];
+  if (::pipe2(outcome, O_CLOEXEC) != 0) return false;
+  const pid_t watcher = ::fork();
+  if (watcher == 0) {
+    // The watcher waits for the program a while and reports; a program still running
+    // afterwards is adopted by init, so nobody has to wait for it.
+    ::close(outcome[0]);
+    const pid_t program = ::fork();
+    if (program == 0) ExecChild(argv, {}, -1);  // a failed start exits with 127
+    char result = 'f';
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (program > 0) {
+      int status = 0;
+      const pid_t ended = ::waitpid(program, &status, WNOHANG);
+      if (ended == program) {
+        result = WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 'o' : 'f';
+        break;
+      }
+      if (ended < 0 && errno != EINTR) break;
+      if (std::chrono::steady_clock::now() >= deadline) {
+        result = 'r';
+        break;
+      }
+      ::usleep(10000);
+    }
+    (void)!::write(outcome[1], &result, 1);
+    ::_exit(0);
+  }
+  ::close(outcome[1]);
+  char result = 'f';
+  if (watcher > 0) {
+    while (::read(outcome[0], &result, 1) < 0 && errno == EINTR) {
+    }
+    while (::waitpid(watcher, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+  ::close(outcome[0]);
+  return result == 'o' || result == 'r';
+}
+
 bool ShellOpen(const std::string& target) {
   if (target.empty()) return false;
   return LaunchDetached({"xdg-open", target});

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop's "open" verb and file manager, and starting programs that outlive us.
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +12,11 @@ namespace pakton {
 // leaving a zombie. workingDir empty keeps ours. False when the program could not be started.
 bool LaunchDetached(const std::vector<std::string>& argv,
                     const std::filesystem::path& workingDir = {});
+
+// Starts argv like LaunchDetached, then waits up to patience for it to end. True when it
+// ended with exit code 0 or still runs by then (it goes on by itself, as a mail composer
+// that stays open does); false when it could not be started or ended with a failure.
+bool LaunchAndWatch(const std::vector<std::string>& argv, std::chrono::milliseconds patience);
 
 // Opens a file or an address with the user's preferred application (xdg-open).
 bool ShellOpen(const std::string& target);
