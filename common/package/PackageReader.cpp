@@ -21,15 +21,26 @@ int32_t Int32At(const uint8_t* bytes) {
 
 }  // namespace
 
-int64_t FindEndPart(TStream& file) {
+std::optional<int64_t> FindKindMarker(TStream& file) {
   const int64_t length = file.Size();
-  if (length < kEndSearchWindow) return 0;
+  if (length < kEndSearchWindow) return std::nullopt;
   TBytes window(static_cast<size_t>(kEndSearchWindow));
   file.SetPosition(length - kEndSearchWindow);
   file.ReadBuffer(window.data(), window.size());
   for (int64_t at = kEndSearchWindow - 4; at >= 0; --at)
     if (IsKindMarker(Int32At(window.data() + at))) return kEndSearchWindow - at - 4;
-  return 0;
+  return std::nullopt;
+}
+
+int64_t FindEndPart(TStream& file) { return FindKindMarker(file).value_or(0); }
+
+bool IsPackageFile(const std::filesystem::path& file) {
+  try {
+    TFileStream stream(file, TFileMode::fmOpenRead);
+    return FindKindMarker(stream).has_value();
+  } catch (const EPaktonError&) {
+    return false;
+  }
 }
 
 TPackageReader::TPackageReader(TStream& package) : FPackage(package) {

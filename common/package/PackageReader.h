@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "package/Compression.h"
@@ -24,8 +25,13 @@ struct TAttachment {
 };
 
 // E: the bytes after the kind marker, found by searching the last 102,400 bytes
-// backwards for a kind marker; 0 without a hit or for a shorter file.
+// backwards for a kind marker; none without a hit or for a shorter file.
+std::optional<int64_t> FindKindMarker(TStream& file);
+// E as the reader uses it: 0 when no kind marker was found.
 int64_t FindEndPart(TStream& file);
+// A file of at least 102,400 bytes with a kind marker in its last 102,400 bytes; false
+// for a file that cannot be read.
+bool IsPackageFile(const std::filesystem::path& file);
 
 class TPackageReader {
 public:

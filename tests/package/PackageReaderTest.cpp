@@ -117,6 +117,28 @@ TEST(PackageReaderTest, InstallerMarkerIsFoundByTheSearch) {
   EXPECT_TRUE(reader.IsInstaller());
 }
 
+TEST(PackageReaderTest, PackageFilesAreToldByAMarkerInTheirLastWindow) {
+  test::TTempDir dir;
+  const std::string filler(102400, 'f');
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+    bool Package;
+  };
+  const Case cases[] = {
+      {"marker at the very end", filler + Le32(176543), true},
+      {"installer marker, signature after it", filler + Le32(929863) + "SIG", true},
+      {"marker in the window's first bytes", Le32(176543) + filler.substr(4), true},
+      {"marker just before the window", Le32(176543) + filler, false},
+      {"no marker", filler, false},
+      {"marker in a short file", filler.substr(5) + Le32(176543), false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(IsPackageFile(dir.Write(c.Name, c.Bytes)), c.Package) << c.Name;
+  EXPECT_FALSE(IsPackageFile(dir / "missing"));
+  EXPECT_FALSE(IsPackageFile(dir.Path()));
+}
+
 // Overwrites the int32 that ends at `fromEnd` bytes before the markers' end.
 std::string WithCount(std::string bytes, size_t countEnd, int32_t value) {
   bytes.replace(countEnd - 4, 4, Le32(value));
