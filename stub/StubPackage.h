@@ -7,7 +7,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "package/ReplyBuilder.h"
 #include "platform/Bytes.h"
 
 namespace pakton {
@@ -54,6 +56,14 @@ public:
                                         const TStubExtractEvents& events) = 0;
   // The confidential message as RTF text; empty when the package has none.
   virtual std::string DecryptMessage(const TBytes& masterKey) = 0;
+
+  // The file the package was read from.
+  virtual std::filesystem::path FileName() const = 0;
+  // Creates target (replacing a file of that name) with a reply package of files under
+  // the package's master key. Throws when target cannot be written.
+  virtual TReplyResult MakeReply(const TBytes& masterKey, const std::vector<std::filesystem::path>& files,
+                                 const std::filesystem::path& target, TReplyForm form,
+                                 const TReplyEvents& events) = 0;
 };
 
 }  // namespace pakton

@@ -1,5 +1,7 @@
 #include "StubPackageFile.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "crypto/AESCBC.h"
@@ -11,7 +13,7 @@
 namespace pakton {
 
 TPackageFile::TPackageFile(const std::filesystem::path& fileName)
-    : FFile(fileName, TFileMode::fmOpenRead), FReader(FFile) {
+    : FFileName(fileName), FFile(fileName, TFileMode::fmOpenRead), FReader(FFile) {
   static_assert(sizeof(TSDFLayoutEx) == 18326);
   if (FReader.LayoutBlock().size() != sizeof FLayout) throw EPaktonError("No layout");
   std::memcpy(static_cast<void*>(&FLayout), FReader.LayoutBlock().data(), sizeof FLayout);
@@ -76,6 +78,15 @@ std::string TPackageFile::DecryptMessage(const TBytes& masterKey) {
     AppendUtf8(text, decoded.value_or(U'?'));
   }
   return text;
+}
+
+TReplyResult TPackageFile::MakeReply(const TBytes& masterKey, const std::vector<std::filesystem::path>& files,
+                                     const std::filesystem::path& target, TReplyForm form,
+                                     const TReplyEvents& events) {
+  TFileStream out(target, TFileMode::fmCreate);
+  // A reply in program form starts on Linux like the package it answers.
+  if (form == TReplyForm::rfProgram) ::fchmod(out.Handle(), 0755);
+  return WriteReplyPackage(FReader, masterKey, files, out, form, events);
 }
 
 }  // namespace pakton

@@ -24,8 +24,13 @@ public:
   TStubExtractResult ExtractRecords(const TBytes& masterKey, const std::filesystem::path& folder,
                                     const TStubExtractEvents& events) override;
   std::string DecryptMessage(const TBytes& masterKey) override;
+  std::filesystem::path FileName() const override { return FFileName; }
+  TReplyResult MakeReply(const TBytes& masterKey, const std::vector<std::filesystem::path>& files,
+                         const std::filesystem::path& target, TReplyForm form,
+                         const TReplyEvents& events) override;
 
 private:
+  std::filesystem::path FFileName;
   TFileStream FFile;
   TPackageReader FReader;
   TSDFLayoutEx FLayout;

@@ -121,8 +121,15 @@ void TStubTerminal::ShowMessageView(const std::string& rtf, const std::string& h
   Write("\n" + heading + "\n\n" + (FRtfToText ? FRtfToText(rtf) : rtf) + "\n");
 }
 
+void TStubTerminal::ShowReplyMode(const std::string& caption, const std::string& passwordHint) {
+  Write(caption + "\n" + passwordHint + "\n");
+}
+
 void TStubTerminal::Run(Tfmmain& controller, const TTerminalTexts& texts, bool isInstaller) {
   if (!texts.InfoText.empty()) Write(texts.InfoText + "\n\n");
+  const bool reply = controller.IsReplyMode();
+  if (reply)
+    for (const auto& file : controller.ResponseList()) Write("  " + file + "\n");
   while (!FClosed && !controller.PasswordAccepted()) {
     std::string password;
     TWipeOnExit wipe(password);
@@ -130,7 +137,7 @@ void TStubTerminal::Run(Tfmmain& controller, const TTerminalTexts& texts, bool i
       Write("\n");
       return;
     }
-    if (!isInstaller) {
+    if (!isInstaller && !reply) {
       Write(texts.TargetLabel + " [" + FTargetFolder + "]: ");
       std::string folder;
       if (!ReadLine(folder)) return;

@@ -27,7 +27,8 @@ public:
   TStubTerminal(int inFd, int outFd, TRtfToText rtfToText);
 
   // Asks for password and folder until the package opens, the recipient gives up
-  // (end of input) or the third wrong password closes the dialogue.
+  // (end of input) or the third wrong password closes the dialogue. In reply mode only
+  // the password is asked, until the reply is made.
   void Run(Tfmmain& controller, const TTerminalTexts& texts, bool isInstaller);
 
   bool Closed() const { return FClosed; }
@@ -47,6 +48,16 @@ public:
   void SetCancelButton(const std::string&, const std::string&) override {}
   void ShowMessageView(const std::string& rtf, const std::string& heading) override;
   void FocusPassword() override {}
+  void ShowReplyMode(const std::string& caption, const std::string& passwordHint) override;
+  void ShowHintBubble(THintAnchor) override {}
+  // A terminal has no password field to fill, no clipboard and no file dialog.
+  std::string PasswordText() const override { return {}; }
+  void SetPassword(const std::string&) override {}
+  void FocusOK() override {}
+  std::string ClipboardText() override { return {}; }
+  std::optional<std::filesystem::path> ChooseKeyFile(const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
   void ProcessMessages() override {}
   void Close() override { FClosed = true; }
 

@@ -1,11 +1,16 @@
 #pragma once
 // What the stub's controller asks of a front end: the FLTK window or the terminal dialogue.
 
+#include <filesystem>
+#include <optional>
 #include <string>
 
 namespace pakton {
 
 enum class TBoxKind { bkInformation, bkWarning, bkError };
+
+// Where a hint bubble points.
+enum class THintAnchor { haPassword, haOK };
 
 class TStubView {
 public:
@@ -30,6 +35,23 @@ public:
   // The decrypted confidential message (RTF) fills the window under the given heading.
   virtual void ShowMessageView(const std::string& rtf, const std::string& heading) = 0;
   virtual void FocusPassword() = 0;
+
+  // Replies: the folder choice (field, label, button) disappears, the caption bar shows
+  // caption and the password field gets passwordHint.
+  virtual void ShowReplyMode(const std::string& caption, const std::string& passwordHint) = 0;
+  // A bubble with the hint of the control it points at.
+  virtual void ShowHintBubble(THintAnchor anchor) = 0;
+
+  // Key import.
+  virtual std::string PasswordText() const = 0;
+  virtual void SetPassword(const std::string& password) = 0;
+  virtual void FocusOK() = 0;
+  // The clipboard's text; empty when it holds none.
+  virtual std::string ClipboardText() = 0;
+  // The key file the recipient chooses; none when the dialog is cancelled. filter has the
+  // form "Text|*.waf|All|*.*".
+  virtual std::optional<std::filesystem::path> ChooseKeyFile(const std::string& title,
+                                                             const std::string& filter) = 0;
 
   // Lets the front end handle pending input during long work.
   virtual void ProcessMessages() = 0;

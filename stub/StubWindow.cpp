@@ -296,7 +296,7 @@ TStubWindow::TStubWindow(const TWindowLook& look, TRtfToHtml rtfToHtml)
     if (uri) ShellOpen(uri);
     return nullptr;
   });
-  FImport->hide();  // key import belongs to replies
+  FImport->callback([](Fl_Widget*, void* self) { static_cast<TStubWindow*>(self)->OnImport(); }, this);
   FHelpButton->hide();
   ApplyLook();
 }
@@ -385,6 +385,7 @@ void TStubWindow::ApplyLook() {
 
 void TStubWindow::SetCaptionBar(const std::string& text, const std::string& url) {
   FCaption = " " + text;
+  FUrl = url;
   FCaptionBar->label(FCaption.c_str());
   FCaptionBar->Url = url;
   FCaptionBar->copy_tooltip(url.c_str());
@@ -556,6 +557,7 @@ void TStubWindow::ProcessMessages() { Fl::check(); }
 void TStubWindow::Close() { hide(); }
 
 int TStubWindow::handle(int event) {
+  if (const int handled = HandleReplyEvent(event); handled >= 0) return handled;
   if (event == FL_SHORTCUT && Fl::event_key() == FL_Escape) {
     OnCancel();
     return 1;

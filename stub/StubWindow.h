@@ -55,7 +55,7 @@ public:
   void SetVoiceNote(const TBytes& wave);
   // Theme preview: the status line cycles through these texts with a running progress.
   void StartPreview(std::vector<std::string> statusTexts);
-  std::string PasswordText() const;
+  std::string PasswordText() const override;
   // Centred on the screen, above other windows.
   void ShowCentred();
 
@@ -74,6 +74,12 @@ public:
   void SetCancelButton(const std::string& caption, const std::string& hint) override;
   void ShowMessageView(const std::string& rtf, const std::string& heading) override;
   void FocusPassword() override;
+  void ShowReplyMode(const std::string& caption, const std::string& passwordHint) override;
+  void ShowHintBubble(THintAnchor anchor) override;
+  void SetPassword(const std::string& password) override;
+  void FocusOK() override;
+  std::string ClipboardText() override;
+  std::optional<std::filesystem::path> ChooseKeyFile(const std::string& title, const std::string& filter) override;
   void ProcessMessages() override;
   void Close() override;
 
@@ -83,6 +89,10 @@ protected:
   void draw() override;
 
 private:
+  // Drops of files (ordinary packages only) and pasted clipboard text; -1 for other events.
+  int HandleReplyEvent(int event);
+  void OnImport();
+
   void ApplyLook();
   void OnOK();
   void OnCancel();
@@ -137,6 +147,9 @@ private:
   TColorButton* FCancel;
   Fl_Help_View* FInfo;
   TProgressView* FProgress;
+
+  bool FAwaitingPaste = false;  // ClipboardText waits for the clipboard's answer
+  std::string FPastedText;
 };
 
 }  // namespace pakton

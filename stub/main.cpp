@@ -147,6 +147,7 @@ int RunWindow(const std::filesystem::path& file, const std::vector<std::string>&
   Tfmmain form(window, *package, sections, getLang);
   window.SetController(&form);
   form.SetShowExplorer(look.Words.Explore);
+  form.SetAutoHints(!look.Words.NoAutoHelp);
   window.SetTexts(ApplyMessageTable(layout));
   window.SetLogo(sections.Logo, AddressOrEmpty(getLang(miLogoAddress)));
   window.SetVoiceNote(sections.Wave);

@@ -5,6 +5,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Folders.h"
+#include "platform/Mail.h"
 #include "platform/Shell.h"
 #include "platform/TempFiles.h"
 
@@ -18,6 +19,8 @@ std::string Trim(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
+}  // namespace
+
 // Generated passwords are shown in dashed groups; the dashes are not part of the key.
 std::string StubPassword(const std::string& typed) {
   std::string password = Trim(typed);
@@ -25,11 +28,11 @@ std::string StubPassword(const std::string& typed) {
   return password;
 }
 
-}  // namespace
-
 TStubDesktop TStubDesktop::System() {
   return {.RunExtractedFile = [](const std::filesystem::path& file) { return StartFile(file); },
-          .ShowFolder = [](const std::filesystem::path& folder) { return pakton::ShowFolder(folder); }};
+          .ShowFolder = [](const std::filesystem::path& folder) { return pakton::ShowFolder(folder); },
+          .ShowItem = [](const std::filesystem::path& file) { return pakton::ShowItem(file); },
+          .ComposeMail = [](const TMailDraft& draft) { return pakton::ComposeMail(draft); }};
 }
 
 Tfmmain::Tfmmain(TStubView& view, TStubPackage& package, TPackageSections sections,
@@ -58,6 +61,8 @@ bool Tfmmain::Startup(const std::vector<std::string>& args, const std::string& p
   FCommandLine.EnsureTargetFolder();
   FValidCommandLine = FCommandLine.IsComplete(FSections.IsInstaller);
   if (!FCommandLine.DirectTargetDir.empty()) SetTargetFolder(FCommandLine.DirectTargetDir);
+  FIsDropedReply = IsViewerFileArgument(args);
+  if (!FValidCommandLine) CollectStartArguments(args);
   return true;
 }
 
@@ -88,6 +93,10 @@ bool Tfmmain::RunUnattended() {
 
 void Tfmmain::OKClick(const std::string& typedPassword) {
   if (FBusy) return;
+  if (FOKMeaning == TOKMeaning::okReply) {
+    ReplyOKClick(typedPassword);
+    return;
+  }
   if (FOKMeaning == TOKMeaning::okShowFiles) {
     ShowFilesAndClose();
     return;
@@ -113,7 +122,8 @@ void Tfmmain::CancelClick() {
 }
 
 void Tfmmain::ShowFilesAndClose() {
-  if (!FExecute.empty()) FDesktop.RunExtractedFile(FExecute);
+  if (!FReplyFileName.empty()) FDesktop.ShowItem(FReplyFileName);
+  else if (!FExecute.empty()) FDesktop.RunExtractedFile(FExecute);
   else if (!FPath.empty() && FExtractedSize > 0) FDesktop.ShowFolder(FPath);
   FView.Close();
 }

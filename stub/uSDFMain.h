@@ -12,6 +12,7 @@
 #include "StubPackage.h"
 #include "StubView.h"
 #include "platform/Bytes.h"
+#include "platform/Mail.h"
 
 namespace pakton {
 
@@ -30,12 +31,27 @@ enum TStubMessage : int {
   msgQuestionTitle = 22,
   msgShowFiles = 23,
   msgConfidential = 24,
+  msgKeyFileTitle = 27,
+  msgKeyFileFilter = 28,
+  msgNoKeyData = 29,
   msgMessageOKHint = 30,
   msgMessageCancelHint = 31,
   msgSignatureInvalid = 32,
   msgWarningTitle = 33,
   msgShowFilesHint = 34,
+  msgReplyCaption = 35,
+  msgReplyOKHint = 36,
+  msgReplyPasswordHint = 37,
+  msgCreatingReply = 38,
+  msgReplyTitle = 39,
+  msgReplyCreated = 40,
+  msgReplyFailed = 41,
+  msgShowReply = 42,
   msgQuit = 43,
+  msgReplyRecipients = 44,
+  msgReplySubject = 45,
+  msgReplyForm = 46,
+  msgNoMailClient = 47,
 };
 
 // The platform's reason when an appended signature cannot be verified.
@@ -46,8 +62,13 @@ inline constexpr const char* kNoValidSignature = "Keine gültige Signatur gefund
 struct TStubDesktop {
   std::function<bool(const std::filesystem::path&)> RunExtractedFile;
   std::function<bool(const std::filesystem::path&)> ShowFolder;
+  std::function<bool(const std::filesystem::path&)> ShowItem;  // the file selected in its folder
+  std::function<bool(const TMailDraft&)> ComposeMail;         // false: no mail client reached
   static TStubDesktop System();
 };
+
+// The typed password as the key table takes it: trimmed, dashes removed.
+std::string StubPassword(const std::string& typed);
 
 class Tfmmain {
 public:
@@ -84,15 +105,36 @@ public:
   std::string GetLang(int index) const;
 
   void SetShowExplorer(bool showExplorer) { FbShowExplorer = showExplorer; }
+  void SetAutoHints(bool autoHints) { FbNoAutoHelp = !autoHints; }
+
+  // Replies (ordinary packages only). Dropped files replace the list and enter reply mode;
+  // a package file or a duplicate is refused with an error beep.
+  bool AcceptsDroppedFiles() const { return FSections.IsPro && !FBusy; }
+  void CollectReplyFiles(const std::vector<std::string>& dropped);
+  void EnterReplyMode();
+  // Writes the reply for the typed password; true on success.
+  bool MakeReply(const std::string& typedPassword);
+  void SendReply(const std::filesystem::path& reply, const std::string& recipients, const std::string& subject);
+  bool IsReplyMode() const { return FOKMeaning == TOKMeaning::okReply; }
+  const std::vector<std::string>& ResponseList() const { return FResponseList; }
+  const std::filesystem::path& ReplyFileName() const { return FReplyFileName; }
+
+  // Fills the password field from the clipboard or a key file.
+  void ImportKey();
 
 private:
-  enum class TOKMeaning { okDecrypt, okShowFiles };
+  enum class TOKMeaning { okDecrypt, okShowFiles, okReply };
 
   std::filesystem::path ResolveTargetFolder() const;
   void Extract(const TBytes& key, const std::filesystem::path& folder);
   void ShowMessageOrFinish(const TBytes& key);
   void ShowFilesAndClose();
   void WarnUnverifiedSignature(size_t argCount);
+  void CollectStartArguments(const std::vector<std::string>& args);
+  void ReplyOKClick(const std::string& typedPassword);
+  void FinishReply(bool made);
+  TReplyForm ReplyForm() const;
+  void WriteReply(const TBytes& key, TReplyForm form);
 
   TStubView& FView;
   TStubPackage& FPackage;
@@ -115,6 +157,11 @@ private:
   bool FUnattended = false;
   bool FStarted = false;  // the start file already ran
   int FExitCode = 0;
+
+  bool FbNoAutoHelp = true;
+  bool FIsDropedReply = false;  // a ".qlvp" file given as first argument is read
+  std::vector<std::string> FResponseList;
+  std::filesystem::path FReplyFileName;
 };
 
 // The folder an installer package extracts into: a new private folder in the temporary

@@ -1,0 +1,218 @@
+// Tfmmain's replies, mail hand-off and key import.
+
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+
+#include "StubReply.h"
+#include "crypto/PasswordLists.h"
+#include "crypto/PasswordText.h"
+#include "package/PackageReader.h"
+#include "platform/TextFile.h"
+#include "platform/Archives.h"
+#include "uSDFMain.h"
+
+namespace pakton {
+
+namespace {
+
+bool Contains(const std::vector<std::string>& list, const std::string& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+int64_t TotalSize(const std::vector<std::string>& files) {
+  int64_t total = 0;
+  for (const auto& file : files) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    if (!error) total += static_cast<int64_t>(size);  // a file that cannot be examined counts 0
+  }
+  return total;
+}
+
+// A key file's whole text; a file that cannot be read counts as empty.
+std::string KeyFileText(const std::filesystem::path& file) {
+  try {
+    return ReadTextFile(file);
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+// Wraps the reply program into a ZIP of the same name; the archive replaces it when valid.
+std::filesystem::path PackIntoZip(const std::filesystem::path& program) {
+  std::filesystem::path archive = program;
+  archive.replace_extension(".zip");
+  try {
+    WriteZipArchive(archive, program);
+  } catch (const EPaktonError&) {
+  }
+  std::error_code ignored;
+  if (!IsValidZipArchive(archive)) {
+    std::filesystem::remove(archive, ignored);
+    return program;
+  }
+  std::filesystem::remove(program, ignored);
+  return archive;
+}
+
+}  // namespace
+
+void Tfmmain::CollectStartArguments(const std::vector<std::string>& args) {
+  if (!FSections.IsPro || args.empty() || FIsDropedReply) return;
+  for (const auto& arg : args) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(arg, error)) continue;
+    const std::string file = std::filesystem::absolute(arg).lexically_normal().string();
+    if (!Contains(FResponseList, file)) FResponseList.push_back(file);
+  }
+  if (!FResponseList.empty()) EnterReplyMode();
+}
+
+void Tfmmain::CollectReplyFiles(const std::vector<std::string>& dropped) {
+  if (!AcceptsDroppedFiles()) return;
+  std::vector<std::string> files;
+  for (const auto& file : dropped) {
+    if (IsPackageFile(file) || Contains(files, file)) {
+      FView.Beep(true);
+      continue;
+    }
+    files.push_back(file);
+  }
+  // A drop of refused files alone keeps the list that was there.
+  if (files.empty()) return;
+  FResponseList = std::move(files);
+  EnterReplyMode();
+  std::string text = GetLang(msgReplyTitle) + "\n";
+  for (const auto& file : FResponseList) text += file + "\n";
+  FView.ShowBox(text, kReplyBoxCaption, TBoxKind::bkInformation);
+}
+
+void Tfmmain::EnterReplyMode() {
+  FOKMeaning = TOKMeaning::okReply;
+  FView.SetOKButton(GetLang(msgReplyCaption), GetLang(msgReplyOKHint));
+  FView.ShowReplyMode(GetLang(msgReplyTitle), GetLang(msgReplyPasswordHint));
+  if (!FbNoAutoHelp)
+    FView.ShowHintBubble(FView.PasswordText().empty() ? THintAnchor::haPassword : THintAnchor::haOK);
+}
+
+void Tfmmain::ReplyOKClick(const std::string& typedPassword) {
+  FView.ShowProgress(true);
+  if (TotalSize(FResponseList) > kMaxReplySize) {
+    FView.ShowProgress(false);
+    FView.ShowBox(kReplyTooLarge, kReplyBoxCaption, TBoxKind::bkError);
+    return;
+  }
+  if (TrimBlanks(typedPassword).empty()) {
+    FView.ShowProgress(false);
+    FView.ShowBox(GetLang(msgNoPassword), GetLang(msgTitle), TBoxKind::bkWarning);
+    FView.FocusPassword();
+    return;
+  }
+  FView.SetStatus(GetLang(msgCreatingReply));
+  const bool made = MakeReply(typedPassword);
+  FView.ShowProgress(false);
+  FinishReply(made);
+}
+
+bool Tfmmain::MakeReply(const std::string& typedPassword) {
+  FBusy = true;
+  FView.SetBusy(true);
+  std::string password = StubPassword(typedPassword);
+  TWipeOnExit wipePassword(password);
+  bool made = false;
+  try {
+    std::optional<TBytes> key = FPackage.FindMasterKey(password, [this] { FView.ProcessMessages(); });
+    if (!key) {
+      FView.ShowBox(GetLang(msgWrongPassword), GetLang(msgTitle), TBoxKind::bkWarning);
+    } else {
+      TWipeOnExit wipeKey(*key);
+      FbValidPasswordFound = true;
+      WriteReply(*key, ReplyForm());
+      made = true;
+    }
+  } catch (const std::exception&) {
+    made = false;
+  }
+  FExitCode = made ? 0 : 1;
+  FView.SetBusy(false);
+  FBusy = false;
+  return made;
+}
+
+// ZIP (holding a program) when message 46 asks for it, unless this is the viewer reading a
+// viewer-required file: its answer must open in the viewer too.
+TReplyForm Tfmmain::ReplyForm() const {
+  std::string form = GetLang(msgReplyForm);
+  std::transform(form.begin(), form.end(), form.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return form == "zip" && !FIsDropedReply ? TReplyForm::rfProgram : TReplyForm::rfViewerRequired;
+}
+
+void Tfmmain::WriteReply(const TBytes& key, TReplyForm form) {
+  const bool zip = form == TReplyForm::rfProgram;
+  std::filesystem::path target = NextReplyFileName(FPackage.FileName(), zip ? ".zip" : ".qlvp");
+  if (zip) target.replace_extension(".exe");
+  const std::vector<std::filesystem::path> files(FResponseList.begin(), FResponseList.end());
+  const TReplyEvents events{
+      .OnReplyFile =
+          [this](int index, int count, const std::filesystem::path& file) {
+            FView.SetStatus(std::to_string(index) + " / " + std::to_string(count) + " - " +
+                            file.filename().string());
+            FView.ProcessMessages();
+          },
+      .OnFileCompress =
+          [this](int percent) {
+            FView.SetProgress(percent);
+            FView.ProcessMessages();
+          }};
+  FPackage.MakeReply(key, files, target, form, events);
+  FReplyFileName = target;
+}
+
+void Tfmmain::FinishReply(bool made) {
+  if (!made) {
+    FView.SetStatus(GetLang(msgReplyFailed));
+    FView.ShowBox(GetLang(msgReplyFailed), kReplyBoxCaption, TBoxKind::bkError);
+    return;
+  }
+  if (ReplyForm() == TReplyForm::rfProgram) FReplyFileName = PackIntoZip(FReplyFileName);
+  FOKMeaning = TOKMeaning::okShowFiles;
+  FView.SetOKButton(GetLang(msgShowFiles), GetLang(msgShowFilesHint));
+  FView.SetStatus(GetLang(msgReplyCreated));
+  const std::string question = GetLang(msgShowReply);
+  if (!question.empty() && FView.AskYesNo(question + "\n" + FReplyFileName.string(), kReplyBoxCaption))
+    OKClick({});
+  if (!FbNoAutoHelp) FView.ShowHintBubble(THintAnchor::haOK);
+  FView.SetCancelButton(GetLang(msgQuit), {});
+  const std::string recipients = MailSettingOrEmpty(GetLang(msgReplyRecipients));
+  const std::string subject = MailSettingOrEmpty(GetLang(msgReplySubject));
+  if (!recipients.empty() || !subject.empty()) SendReply(FReplyFileName, recipients, subject);
+}
+
+void Tfmmain::SendReply(const std::filesystem::path& reply, const std::string& recipients,
+                        const std::string& subject) {
+  const TMailDraft draft{
+      .To = SplitRecipients(recipients), .Subject = ReplySubject(subject, reply), .Attachments = {reply}};
+  if (!FDesktop.ComposeMail || !FDesktop.ComposeMail(draft))
+    FView.ShowBox(GetLang(msgNoMailClient), kReplyBoxCaption, TBoxKind::bkError);
+}
+
+void Tfmmain::ImportKey() {
+  if (FBusy) return;
+  TMarkedText found = ExtractMarked(FView.ClipboardText());
+  if (found.Key.empty()) {
+    const auto file = FView.ChooseKeyFile(GetLang(msgKeyFileTitle), GetLang(msgKeyFileFilter));
+    if (!file) return;
+    found = ExtractMarked(KeyFileText(*file));
+  }
+  if (found.Key.empty()) {
+    FView.ShowBox(GetLang(msgNoKeyData), GetLang(msgTitle), TBoxKind::bkWarning);
+    return;
+  }
+  FView.SetPassword(found.Key);
+  // A web-controlled package needs the identity as well before OK makes sense.
+  if (!FSections.IsPHP || !found.Uid.empty()) FView.FocusOK();
+}
+
+}  // namespace pakton
