@@ -2,8 +2,11 @@
 
 #include <unistd.h>
 
+#include <map>
+
 #include "TestSupport.h"
 #include "platform/Files.h"
+#include "platform/Process.h"
 #include "uSDFMain.h"
 
 namespace pakton {
@@ -15,6 +18,9 @@ public:
   std::vector<std::string> Log;
   bool Answer = true;
   bool Closed = false;
+  std::string Password;
+  std::string Clipboard;
+  std::optional<std::filesystem::path> KeyFile;
   std::function<void()> OnProcessMessages;
 
   bool Has(const std::string& line) const {
@@ -45,6 +51,20 @@ public:
     Log.push_back("message " + heading + ": " + rtf);
   }
   void FocusPassword() override { Log.push_back("focus password"); }
+  void ShowReplyMode(const std::string& caption, const std::string& hint) override {
+    Log.push_back("reply " + caption + "|" + hint);
+  }
+  void ShowHintBubble(THintAnchor anchor) override {
+    Log.push_back(anchor == THintAnchor::haOK ? "bubble ok" : "bubble password");
+  }
+  std::string PasswordText() const override { return Password; }
+  void SetPassword(const std::string& password) override { Log.push_back("password " + password); }
+  void FocusOK() override { Log.push_back("focus ok"); }
+  std::string ClipboardText() override { return Clipboard; }
+  std::optional<std::filesystem::path> ChooseKeyFile(const std::string& title, const std::string& filter) override {
+    Log.push_back("choose " + title + "|" + filter);
+    return KeyFile;
+  }
   void ProcessMessages() override {
     if (OnProcessMessages) OnProcessMessages();
   }
@@ -79,6 +99,22 @@ public:
     return result;
   }
   std::string DecryptMessage(const TBytes&) override { return Message; }
+
+  // Replies: the package file lies in a test folder; a reply lists its files and form.
+  std::filesystem::path File;
+  std::vector<std::string> Replies;
+  std::filesystem::path FileName() const override { return File; }
+  TReplyResult MakeReply(const TBytes&, const std::vector<std::filesystem::path>& files,
+                         const std::filesystem::path& target, TReplyForm form, const TReplyEvents& events) override {
+    std::string contents = form == TReplyForm::rfProgram ? "program" : "viewer";
+    for (size_t i = 0; i < files.size(); ++i) {
+      events.OnReplyFile(static_cast<int>(i + 1), static_cast<int>(files.size()), files[i]);
+      contents.append(" ").append(files[i].filename().string());
+    }
+    WriteWholeFile(target, contents);
+    Replies.push_back(target.filename().string());
+    return {.FilesWritten = static_cast<int>(files.size())};
+  }
 };
 
 struct TDesktopCalls {
@@ -93,8 +129,22 @@ struct TDesktopCalls {
                 [this](const std::filesystem::path& f) {
                   Calls.push_back("show " + f.string());
                   return true;
+                },
+            .ShowItem =
+                [this](const std::filesystem::path& f) {
+                  Calls.push_back("select " + f.string());
+                  return true;
+                },
+            .ComposeMail =
+                [this](const TMailDraft& draft) {
+                  std::string call = "mail " + draft.Subject + " to";
+                  for (const auto& to : draft.To) call += " " + to;
+                  for (const auto& file : draft.Attachments) call += " with " + file.string();
+                  Calls.push_back(call);
+                  return MailClient;
                 }};
   }
+  bool MailClient = true;
 };
 
 class StubController : public ::testing::Test {
@@ -105,9 +155,13 @@ protected:
   TDesktopCalls Desktop;
   test::TTempDir Dir;
 
+  std::map<int, std::string> Messages;  // overrides of the "M<index>" texts
+
   Tfmmain Make() {
-    return Tfmmain(View, Package, Sections, [](int i) { return "M" + std::to_string(i); },
-                   Desktop.Desktop());
+    return Tfmmain(
+        View, Package, Sections,
+        [this](int i) { return Messages.contains(i) ? Messages[i] : "M" + std::to_string(i); },
+        Desktop.Desktop());
   }
 };
 
@@ -293,6 +347,245 @@ TEST_F(StubController, QuestionMustBeAccepted) {
   EXPECT_TRUE(View.Has("ask M22: Einverstanden?"));
   View.Answer = true;
   EXPECT_TRUE(Make().Startup({}, "x"));
+}
+
+// Replies: the package file lies in Dir, reply files are real files there.
+class StubReply : public StubController {
+protected:
+  void SetUp() override {
+    Package.File = Dir / "Paket.exe";
+    Messages[46] = "ZIP";
+    A = Dir.Write("in/a.txt", "A").string();
+    B = Dir.Write("in/b.txt", "B").string();
+  }
+  // A form in reply mode through the start arguments.
+  Tfmmain Replying(const std::vector<std::string>& files) {
+    auto form = Make();
+    form.Startup(files, "proposed");
+    return form;
+  }
+  size_t Count(const std::string& line) const { return std::count(View.Log.begin(), View.Log.end(), line); }
+
+  std::string A, B;
+};
+
+TEST_F(StubReply, StartArgumentsThatNameFilesEnterReplyMode) {
+  std::filesystem::create_directory(Dir / "folder");
+  auto form = Replying({A, (Dir / "missing.txt").string(), A, (Dir / "folder").string(), B});
+  EXPECT_TRUE(form.IsReplyMode());
+  EXPECT_EQ(form.ResponseList(), (std::vector<std::string>{A, B}));
+  EXPECT_TRUE(View.Has("ok M35|M36"));
+  EXPECT_TRUE(View.Has("reply M39|M37"));
+  EXPECT_FALSE(View.Has("bubble password"));  // automatic hints are off
+
+  struct Case {
+    const char* What;
+    TPackageSections Sections;
+    std::vector<std::string> Args;
+    bool Reply;
+  };
+  const Case cases[] = {
+      {"installer", {.IsInstaller = true}, {A}, false},
+      {"viewer file given first", {.IsPro = true}, {(Dir / "x.QLVP").string(), A}, false},
+      {"complete command line", {.IsPro = true}, {"/p", "richtig", "/t", A + ".d", B}, false},
+      {"incomplete command line", {.IsPro = true}, {"/p", "richtig", B}, true},
+  };
+  for (const Case& c : cases) {
+    Sections = c.Sections;
+    EXPECT_EQ(Replying(c.Args).IsReplyMode(), c.Reply) << c.What;
+  }
+}
+
+TEST_F(StubReply, HintBubblePointsAtAnEmptyPasswordFieldElseAtOK) {
+  for (const auto& [typed, bubble] : {std::pair{"", "bubble password"}, std::pair{"x", "bubble ok"}}) {
+    View = {};
+    View.Password = typed;
+    auto form = Make();
+    form.SetAutoHints(true);
+    form.Startup({A}, "proposed");
+    EXPECT_TRUE(View.Has(bubble)) << typed;
+  }
+}
+
+TEST_F(StubReply, DropRefusesPackagesAndDuplicatesWithABeep) {
+  const std::string package = Dir.Write("other.exe", std::string(102400, 'p') + std::string("\x9F\xB1\x02\x00", 4)).string();
+  auto form = Make();
+  form.Startup({}, "proposed");
+  form.CollectReplyFiles({A, package, A, B});
+  EXPECT_EQ(form.ResponseList(), (std::vector<std::string>{A, B}));
+  EXPECT_EQ(Count("warning beep"), 2u);
+  EXPECT_TRUE(View.Has("box Velmora Pakton: M39\n" + A + "\n" + B + "\n"));
+  EXPECT_TRUE(form.IsReplyMode());
+
+  // A new drop replaces the list; one of refused files alone keeps it.
+  form.CollectReplyFiles({B});
+  EXPECT_EQ(form.ResponseList(), std::vector<std::string>{B});
+  form.CollectReplyFiles({package});
+  EXPECT_EQ(form.ResponseList(), std::vector<std::string>{B});
+
+  Sections = {.IsInstaller = true};
+  auto installer = Make();
+  EXPECT_FALSE(installer.AcceptsDroppedFiles());
+  installer.CollectReplyFiles({A});
+  EXPECT_TRUE(installer.ResponseList().empty());
+}
+
+TEST_F(StubReply, TotalSizeUpToOneHundredMebibytes) {
+  // A sparse file: the size counts, not the blocks. A missing file counts 0.
+  const auto big = Dir / "in/big.bin";
+  WriteWholeFile(big, "");
+  for (const auto& [size, accepted] : {std::pair{104857600, true}, std::pair{104857601, false}}) {
+    std::filesystem::resize_file(big, static_cast<uintmax_t>(size) - 1);  // plus a.txt's one byte
+    View = {};
+    Package.Replies.clear();
+    auto form = Replying({A, big.string(), (Dir / "gone.txt").string()});
+    form.OKClick("richtig");
+    EXPECT_EQ(Package.Replies.size(), accepted ? 1u : 0u) << size;
+    EXPECT_EQ(View.Has("box Velmora Pakton: Die Größe der Dateien überschreitet das Maximum (100 MB)"), !accepted)
+        << size;
+  }
+}
+
+TEST_F(StubReply, ZipFormHoldsExactlyTheProgram) {
+  Messages[46] = "zip";  // any case
+  for (const char* expected : {"Reply_Paket(1).zip", "Reply_Paket(2).zip"}) {
+    View = {};
+    auto form = Replying({A, B});
+    form.OKClick(" rich-tig ");
+    EXPECT_EQ(Package.Passwords.back(), "richtig");
+    EXPECT_EQ(form.ReplyFileName(), Dir / expected);
+    EXPECT_TRUE(View.Has("status 1 / 2 - a.txt"));
+    EXPECT_TRUE(View.Has("status 2 / 2 - b.txt"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(form.ReplyFileName()).replace_extension(".exe")));
+  }
+  EXPECT_EQ(Package.Replies, (std::vector<std::string>{"Reply_Paket(1).exe", "Reply_Paket(2).exe"}));
+  const auto listing = RunProcess({"unzip", "-Z1", (Dir / "Reply_Paket(1).zip").string()});
+  EXPECT_EQ(listing.Out, "Reply_Paket(1).exe\n");
+  const auto test = RunProcess({"unzip", "-p", (Dir / "Reply_Paket(2).zip").string()});
+  EXPECT_EQ(test.Out, "program a.txt b.txt");
+}
+
+TEST_F(StubReply, ViewerRequiredFormUnlessZipIsAskedForAndPossible) {
+  struct Case {
+    const char* Form;
+    bool ViewerArgument;
+    const char* Expected;
+  };
+  const Case cases[] = {
+      {"ZIP", false, "Reply_Paket(1).zip"},
+      {"CAB", false, "Reply_Paket(1).qlvp"},
+      {"ZIP", true, "Reply_Paket(2).qlvp"},
+  };
+  for (const Case& c : cases) {
+    Messages[46] = c.Form;
+    View = {};
+    std::vector<std::string> args{A};
+    if (c.ViewerArgument) args.insert(args.begin(), (Dir / "Paket.qlvp").string());
+    auto form = Make();
+    form.Startup(args, "proposed");
+    if (c.ViewerArgument) form.CollectReplyFiles({A});  // arguments make no reply for a viewer file
+    form.OKClick("richtig");
+    EXPECT_EQ(form.ReplyFileName().filename(), c.Expected) << c.Form;
+  }
+  EXPECT_EQ(ReadWholeFile(Dir / "Reply_Paket(1).qlvp"), "viewer a.txt");
+}
+
+TEST_F(StubReply, SuccessOffersTheReplyThenMails) {
+  Messages[44] = " anna@example.org ;; bob@example.org";
+  auto form = Replying({A});
+  form.OKClick("richtig");
+  const std::string reply = (Dir / "Reply_Paket(1).zip").string();
+  EXPECT_TRUE(View.Has("status M38"));
+  EXPECT_TRUE(View.Has("status M40"));
+  EXPECT_TRUE(View.Has("ok M23|M34"));
+  EXPECT_TRUE(View.Has("ask Velmora Pakton: M42\n" + reply));
+  EXPECT_TRUE(View.Has("cancel M43|"));
+  // Yes showed the reply in the file manager and closed; the mail still goes out.
+  EXPECT_EQ(Desktop.Calls,
+            (std::vector<std::string>{"select " + reply, "mail M45[Paket(1).zip] to anna@example.org bob@example.org with " + reply}));
+  EXPECT_TRUE(View.Closed);
+  EXPECT_EQ(form.ExitCode(), 0);
+}
+
+TEST_F(StubReply, MailSettings) {
+  struct Case {
+    const char* Recipients;
+    const char* Subject;
+    const char* Mail;  // empty: no mail
+  };
+  const Case cases[] = {
+      {"no", "no", ""},
+      {"NO", "None", ""},
+      {"nora@example.org", "no", "mail Antwort auf [Paket(1).zip] to nora@example.org"},
+      {"no", "Notiz zu ", "mail Notiz zu [Paket(1).zip] to"},
+      {"", "Ihre Antwort ", "mail Ihre Antwort [Paket(1).zip] to"},
+  };
+  for (const Case& c : cases) {
+    Messages = {{42, ""}, {44, c.Recipients}, {45, c.Subject}, {46, "ZIP"}};
+    std::filesystem::remove(Dir / "Reply_Paket(1).zip");
+    Desktop.Calls.clear();
+    auto form = Replying({A});
+    form.OKClick("richtig");
+    const std::vector<std::string> expected =
+        *c.Mail ? std::vector<std::string>{std::string(c.Mail) + " with " + (Dir / "Reply_Paket(1).zip").string()}
+                : std::vector<std::string>{};
+    EXPECT_EQ(Desktop.Calls, expected) << c.Recipients << "|" << c.Subject;
+  }
+
+  Desktop.MailClient = false;
+  View = {};
+  auto form = Replying({A});
+  form.OKClick("richtig");
+  EXPECT_TRUE(View.Has("box Velmora Pakton: M47"));
+}
+
+TEST_F(StubReply, WrongOrEmptyPasswordKeepsTheList) {
+  auto form = Replying({A});
+  form.OKClick("  ");
+  EXPECT_TRUE(View.Has("box M0: M20"));
+  EXPECT_TRUE(View.Has("focus password"));
+  form.OKClick("falsch");
+  EXPECT_TRUE(View.Has("box M0: M9"));
+  EXPECT_TRUE(View.Has("status M41"));
+  EXPECT_TRUE(View.Has("box Velmora Pakton: M41"));
+  EXPECT_TRUE(Package.Replies.empty());
+  EXPECT_TRUE(form.IsReplyMode());
+  EXPECT_EQ(form.ResponseList(), std::vector<std::string>{A});
+  form.OKClick("falsch");
+  form.OKClick("falsch");
+  EXPECT_FALSE(View.Closed);  // no counter for replies
+  form.OKClick("richtig");
+  EXPECT_EQ(Package.Replies.size(), 1u);
+}
+
+TEST_F(StubReply, KeyImportFromClipboardOrKeyFile) {
+  const auto keyFile = Dir.Write("key.waf", "\xEF\xBB\xBF[luk]aus-der-Datei[/luk]");
+  const auto plainFile = Dir.Write("plain.txt", "kein Schlüssel");
+  struct Case {
+    const char* What;
+    std::string Clipboard;
+    std::optional<std::filesystem::path> KeyFile;
+    bool Web;
+    std::vector<std::string> Log;
+  };
+  const Case cases[] = {
+      {"clipboard", "Bitte [LuK]  secret  [/lUk] verwenden", {}, false, {"password secret", "focus ok"}},
+      {"clipboard without key", "nur Text", keyFile, false,
+       {"choose M27|M28", "password aus-der-Datei", "focus ok"}},
+      {"dialog cancelled", "", std::nullopt, false, {"choose M27|M28"}},
+      {"file without markers", "", plainFile, false, {"choose M27|M28", "box M0: M29"}},
+      {"unreadable file", "", Dir / "missing.waf", false, {"choose M27|M28", "box M0: M29"}},
+      {"web, key alone", "[luk]k[/luk]", {}, true, {"password k"}},
+      {"web, identity and key", "[LUID] anna [/luid][luk]k[/luk]", {}, true, {"password k", "focus ok"}},
+  };
+  for (const Case& c : cases) {
+    View = {};
+    View.Clipboard = c.Clipboard;
+    View.KeyFile = c.KeyFile;
+    Sections = {.IsPro = true, .IsPHP = c.Web};
+    Make().ImportKey();
+    EXPECT_EQ(View.Log, c.Log) << c.What;
+  }
 }
 
 }  // namespace
