@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -28,6 +29,8 @@ struct TPackageOptions {
   std::string Question;
   std::string PasswordHint;  // message 1
   std::string ControlWords;  // message 50
+  std::vector<std::string> Passwords = {"Geheim-123"};
+  std::map<int, std::string> Messages;  // message-table entries set in the layout
 };
 
 // Makes real packages with the writer from the built stub template and runs them.
@@ -58,7 +61,9 @@ protected:
       writer.StartAfterInstall = script.string();
     }
     writer.RichTextFile = info.string();
-    writer.PasswordList = {"Geheim-123"};
+    writer.PasswordList = options.Passwords;
+    for (const auto& [index, text] : options.Messages)
+      writer.SDFLayout.MessageTable.Entries[static_cast<size_t>(index)].SetText(text);
     writer.IsInstaller = options.Installer;
     writer.MessageToEncrypt = options.Message;
     writer.UserMessage = options.Question;
@@ -68,13 +73,13 @@ protected:
 
   // Runs without a display, so the terminal path is taken.
   TProcessResult Run(const std::filesystem::path& program, const TArgs& args,
-                     const std::string& input = {}) {
+                     const std::string& input = {}, const std::string& path = std::getenv("PATH")) {
     TArgs argv{program.string()};
     argv.insert(argv.end(), args.begin(), args.end());
     return RunProcess(argv, {.Input = input,
                              .Environment = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""},
                                              {"TMPDIR", Dir.Path().string()},
-                                             {"HOME", Dir.Path().string()}},
+                                             {"HOME", Dir.Path().string()}, {"PATH", path}},
                              .Timeout = std::chrono::seconds(120)});
   }
 
@@ -229,6 +234,66 @@ TEST_F(StubEndToEnd, TerminalDialogueOnAPseudoTerminal) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << screen;
   EXPECT_EQ(screen.find("Geheim-123"), std::string::npos);  // never echoed
   ExpectExtracted(Dir / "term");
+}
+
+// Replies made by the real stub from its own file, on the terminal: files as arguments,
+// the password typed, the reply handed to a fake mail composer.
+TEST_F(StubEndToEnd, ReplyOpensWithEveryPasswordAndRepeatsTheTexts) {
+  const auto package = MakePackage("Paket.exe", {.Message = "{\\rtf1 Streng vertraulich}",
+                                                 .Passwords = {"Geheim-123", "Zweit-456"},
+                                                 .Messages = {{44, "anna@example.org; -x; bob@example.org"}}});
+  const auto brief = Dir.Write("antwort/brief.txt", "Danke!\n");
+  const auto data = Dir.Write("antwort/sub/daten.bin", test::PseudoRandomBytes(200000, 8));
+  const auto composer = Dir.Write("bin/xdg-email", "#!/bin/sh\nprintf '%s|' \"$@\" > \"" +
+                                                       (Dir / "mail.log").string() + "\"\n");
+  std::filesystem::permissions(composer, std::filesystem::perms::owner_all);
+  const std::string withComposer = (Dir / "bin").string() + ":" + std::getenv("PATH");
+
+  auto result = Run(package, {brief.string(), data.string()}, "Zweit-456\n", withComposer);
+  ASSERT_EQ(result.ExitCode, 0) << result.Out << result.Err;
+  const auto zip = Dir / "Reply_Paket(1).zip";
+  ASSERT_TRUE(std::filesystem::exists(zip)) << result.Out;
+  EXPECT_FALSE(std::filesystem::exists(Dir / "Reply_Paket(1).exe"));
+  EXPECT_EQ(RunProcess({"unzip", "-tq", zip.string()}).ExitCode, 0);
+  EXPECT_EQ(RunProcess({"unzip", "-Z1", zip.string()}).Out, "Reply_Paket(1).exe\n");
+  EXPECT_EQ(AwaitFile(Dir / "mail.log"), "--utf8|--subject|Antwort auf [Paket(1).zip]|--attach|" + zip.string() +
+                                             "|anna@example.org|bob@example.org|");
+
+  // Every password of the received package opens the reply, which shows its texts.
+  ASSERT_EQ(RunProcess({"unzip", "-q", zip.string(), "-d", (Dir / "unzipped").string()}).ExitCode, 0);
+  const auto reply = Dir / "unzipped/Reply_Paket(1).exe";
+  std::filesystem::permissions(reply, std::filesystem::perms::owner_all);
+  for (const std::string password : {"Geheim-123", "Zweit456"}) {
+    const auto target = Dir / ("opened-" + password);
+    result = Run(reply, {}, password + "\n" + target.string() + "\n");
+    EXPECT_EQ(result.ExitCode, 0) << result.Out << result.Err;
+    EXPECT_NE(result.Out.find("Hallo Empfänger"), std::string::npos) << result.Out;
+    EXPECT_NE(result.Out.find("Streng vertraulich"), std::string::npos) << result.Out;
+    EXPECT_EQ(ReadWholeFile(target / "brief.txt"), "Danke!\n");
+    EXPECT_EQ(ReadWholeFile(target / "daten.bin"), test::PseudoRandomBytes(200000, 8));
+  }
+
+  // Without a mail composer the recipient is told to attach the reply by hand.
+  result = Run(package, {brief.string()}, "Geheim-123\n", (Dir / "nobin").string());
+  EXPECT_EQ(result.ExitCode, 0) << result.Out << result.Err;
+  EXPECT_TRUE(std::filesystem::exists(Dir / "Reply_Paket(2).zip"));
+  EXPECT_NE(result.Out.find("Hängen Sie die Antwortdatei manuell an eine E-Mail an"), std::string::npos)
+      << result.Out;
+}
+
+TEST_F(StubEndToEnd, ViewerRequiredReplyOpensInTheViewer) {
+  const auto package = MakePackage("Paket.exe", {.Messages = {{46, "QLVP"}, {44, "no"}}});
+  const auto brief = Dir.Write("antwort/brief.txt", "Danke!\n");
+  auto result = Run(package, {brief.string()}, "wrong\nGeheim-123\n");
+  EXPECT_EQ(result.ExitCode, 0) << result.Out << result.Err;
+  EXPECT_NE(result.Out.find("Das eingegebene Passwort ist falsch"), std::string::npos);
+  const auto reply = Dir / "Reply_Paket(1).qlvp";
+  ASSERT_TRUE(std::filesystem::exists(reply)) << result.Out;
+  EXPECT_EQ(ReadWholeFile(reply).substr(0, 4), std::string("\x03\x09\0\0", 4));  // 2307
+  result = Run(test::ProgramPath("Pakton_Viewer"),
+               {reply.string(), "/p", "Geheim-123", "/t", (Dir / "v").string()});
+  EXPECT_EQ(result.ExitCode, 0) << result.Out << result.Err;
+  EXPECT_EQ(ReadWholeFile(Dir / "v/brief.txt"), "Danke!\n");
 }
 
 // The window under a private X server, driven by xdotool as a person would.
