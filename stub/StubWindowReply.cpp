@@ -5,7 +5,6 @@
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Native_File_Chooser.H>
-#include <FL/Fl_Tooltip.H>
 
 #include <chrono>
 
@@ -60,8 +59,7 @@ void TStubWindow::ShowReplyMode(const std::string& caption, const std::string& p
 void TStubWindow::ShowHintBubble(THintAnchor anchor) {
   Fl_Widget* widget = anchor == THintAnchor::haPassword ? static_cast<Fl_Widget*>(FPassword)
                                                          : static_cast<Fl_Widget*>(FOK);
-  if (!shown() || !widget->visible() || !widget->tooltip()) return;
-  Fl_Tooltip::enter_area(widget, 0, widget->h(), widget->w(), 0, widget->tooltip());
+  if (shown() && widget->visible()) ShowHint(widget);
 }
 
 void TStubWindow::SetPassword(const std::string& password) { FPassword->value(password.c_str()); }
