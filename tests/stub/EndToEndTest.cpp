@@ -310,12 +310,17 @@ protected:
     }
   }
 
-  void Start(const std::filesystem::path& package) {
+  void Start(const std::filesystem::path& package, const TArgs& args = {}) {
+    std::vector<std::string> argv{package.string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> pointers;
+    for (auto& arg : argv) pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
     Child = ::fork();
     if (Child == 0) {
       ::setenv("HOME", Dir.Path().c_str(), 1);
       ::setenv("XDG_CONFIG_HOME", (Dir / "config").c_str(), 1);
-      ::execl(package.c_str(), package.c_str(), static_cast<char*>(nullptr));
+      ::execv(package.c_str(), pointers.data());
       ::_exit(127);
     }
   }
@@ -412,6 +417,27 @@ TEST_F(StubWindowEndToEnd, PasswordHintBubbleAfterFadeIn) {
   const auto shown = std::chrono::steady_clock::now();
   ASSERT_TRUE(AwaitWindows(1));
   EXPECT_GE(std::chrono::steady_clock::now() - shown, std::chrono::seconds(4));
+}
+
+TEST_F(StubWindowEndToEnd, FilesGivenAsArgumentsMakeAReplyInTheWindow) {
+  const auto package = MakePackage("Paket.exe");
+  const auto brief = Dir.Write("antwort/brief.txt", "Danke!\n");
+  Start(package, {brief.string()});
+  ASSERT_TRUE(AwaitWindows(1));
+  Focus();
+  Type("Geheim-123");
+  Key("Return");
+  ASSERT_TRUE(AwaitWindows(2));  // the reply is made; show it in the file manager?
+  EXPECT_TRUE(std::filesystem::exists(Dir / "Reply_Paket(1).zip"));
+  Key("Escape");                 // no
+  ASSERT_TRUE(AwaitWindows(1));
+  EXPECT_FALSE(std::filesystem::exists(Dir / "Documents/Paket/a.txt"));  // nothing extracted
+  Focus();
+  Key("Escape");
+  int code = -1;
+  EXPECT_TRUE(Exited(code));
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(RunProcess({"unzip", "-tq", (Dir / "Reply_Paket(1).zip").string()}).ExitCode, 0);
 }
 
 }  // namespace
