@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <system_error>
 
 #include "crypto/AESCBC.h"
 #include "package/FileRecords.h"
@@ -83,6 +84,9 @@ std::string TPackageFile::DecryptMessage(const TBytes& masterKey) {
 TReplyResult TPackageFile::MakeReply(const TBytes& masterKey, const std::vector<std::filesystem::path>& files,
                                      const std::filesystem::path& target, TReplyForm form,
                                      const TReplyEvents& events) {
+  // An existing file of that name is replaced, never written through (it may be a link).
+  std::error_code ignored;
+  std::filesystem::remove(target, ignored);
   TFileStream out(target, TFileMode::fmCreate);
   // A reply in program form starts on Linux like the package it answers.
   if (form == TReplyForm::rfProgram) ::fchmod(out.Handle(), 0755);

@@ -249,11 +249,16 @@ TEST_F(StubEndToEnd, ReplyOpensWithEveryPasswordAndRepeatsTheTexts) {
   std::filesystem::permissions(composer, std::filesystem::perms::owner_all);
   const std::string withComposer = (Dir / "bin").string() + ":" + std::getenv("PATH");
 
+  // A link in the reply's place is replaced, never written through.
+  const auto victim = Dir.Write("victim.txt", "keep");
+  std::filesystem::create_symlink(victim, Dir / "Reply_Paket(1).exe");
+
   auto result = Run(package, {brief.string(), data.string()}, "Zweit-456\n", withComposer);
   ASSERT_EQ(result.ExitCode, 0) << result.Out << result.Err;
   const auto zip = Dir / "Reply_Paket(1).zip";
   ASSERT_TRUE(std::filesystem::exists(zip)) << result.Out;
-  EXPECT_FALSE(std::filesystem::exists(Dir / "Reply_Paket(1).exe"));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(Dir / "Reply_Paket(1).exe")));
+  EXPECT_EQ(ReadWholeFile(victim), "keep");
   EXPECT_EQ(RunProcess({"unzip", "-tq", zip.string()}).ExitCode, 0);
   EXPECT_EQ(RunProcess({"unzip", "-Z1", zip.string()}).Out, "Reply_Paket(1).exe\n");
   EXPECT_EQ(AwaitFile(Dir / "mail.log"), "--utf8|--subject|Antwort auf [Paket(1).zip]|--attach|" + zip.string() +
