@@ -84,10 +84,7 @@ std::string TPackageFile::DecryptMessage(const TBytes& masterKey) {
 TReplyResult TPackageFile::MakeReply(const TBytes& masterKey, const std::vector<std::filesystem::path>& files,
                                      const std::filesystem::path& target, TReplyForm form,
                                      const TReplyEvents& events) {
-  // An existing file of that name is replaced, never written through (it may be a link).
-  std::error_code ignored;
-  std::filesystem::remove(target, ignored);
-  TFileStream out(target, TFileMode::fmCreate);
+  TFileStream out(target, TFileMode::fmReplace);
   // A reply in program form starts on Linux like the package it answers.
   if (form == TReplyForm::rfProgram) ::fchmod(out.Handle(), 0755);
   return WriteReplyPackage(FReader, masterKey, files, out, form, events);

@@ -286,7 +286,7 @@ TExtractResult ExtractRecords(TPackageReader& package, std::span<const uint8_t> 
     if (events.OnRecordStart) events.OnRecordStart(name);
 
     const std::filesystem::path target = TargetPathOf(targetFolder, name);
-    TFileStream file(target, TFileMode::fmCreate);
+    TFileStream file(target, TFileMode::fmReplace);
     TRestoreSink sink(file, header.StoredSize, header.UncompressedSize, events.OnInflateProgress);
     if (header.EncryptedSize > 0)
       DecryptStreamCBC(in, CipherKey(masterKey), kZeroIV,

@@ -26,6 +26,8 @@ int OpenFlags(TFileMode mode) {
     case TFileMode::fmCreate:
     case TFileMode::fmCreatePrivate:
       return O_RDWR | O_CREAT | O_TRUNC;
+    case TFileMode::fmReplace:
+      return O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW;
   }
   return O_RDONLY;
 }
@@ -120,7 +122,10 @@ int64_t TStream::CopyFrom(TStream& source, int64_t count) {
 TFileStream::TFileStream(const std::filesystem::path& path, TFileMode mode) : FFileName(path) {
   const mode_t permissions = mode == TFileMode::fmCreatePrivate ? 0600 : 0644;
   FFd = ::open(path.c_str(), OpenFlags(mode) | O_CLOEXEC, permissions);
-  if (FFd < 0) FailSystem(mode == TFileMode::fmCreate ? "Cannot create" : "Cannot open", path);
+  if (FFd < 0 && errno == ELOOP && mode == TFileMode::fmReplace && ::unlink(path.c_str()) == 0)
+    FFd = ::open(path.c_str(), OpenFlags(mode) | O_EXCL | O_CLOEXEC, permissions);
+  const bool creating = mode != TFileMode::fmOpenRead && mode != TFileMode::fmOpenReadWrite;
+  if (FFd < 0) FailSystem(creating ? "Cannot create" : "Cannot open", path);
 }
 
 TFileStream::~TFileStream() {

@@ -58,6 +58,7 @@ enum class TFileMode {
   fmOpenReadWrite,  // existing file
   fmCreate,         // new or truncated, mode 0644 before the umask
   fmCreatePrivate,  // new or truncated, mode 0600
+  fmReplace,        // as fmCreate, but a symbolic link in its place is replaced, never followed
 };
 
 // Unbuffered file stream over a POSIX descriptor; callers move data in large blocks.

@@ -66,6 +66,17 @@ TEST_F(FileRecordsTest, ZlibStreamAsLongAsTheFileIsStoredInstead) {
   EXPECT_EQ(ReadWholeFile(Dir / "out" / "same.bin"), bytes);
 }
 
+// A link waiting in the target folder must not carry the file elsewhere.
+TEST_F(FileRecordsTest, LinkInTheTargetFolderIsReplacedNotWrittenThrough) {
+  const fs::path outside = Dir.Write("outside.txt", "keep me");
+  fs::create_directories(Dir / "out");
+  fs::create_symlink(outside, Dir / "out" / "a.txt");
+  Extract(1, Record("a.txt", "from the package"), Dir / "out");
+  EXPECT_FALSE(fs::is_symlink(Dir / "out" / "a.txt"));
+  EXPECT_EQ(ReadWholeFile(Dir / "out" / "a.txt"), "from the package");
+  EXPECT_EQ(ReadWholeFile(outside), "keep me");
+}
+
 TEST_F(FileRecordsTest, UnreadableSourceLeavesTheOutputAlone) {
   TMemoryStream out(std::string("before"));
   out.Seek(0, TSeekOrigin::soEnd);
