@@ -3,6 +3,7 @@
 #include <string>
 
 #include "CommandLine.h"
+#include "platform/AsciiCase.h"
 #include "platform/IniFile.h"
 
 namespace pakton {
@@ -22,11 +23,6 @@ constexpr TFileSwitch kAdds[] = {
     {"C", "Type", swC},         {"Misc", "Silent", swSI}, {"Misc", "Mail", swMail},
     {"Misc", "SP", swSP},       {"Misc", "REL", swREL},
 };
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 }  // namespace
 
@@ -48,7 +44,7 @@ bool TCommandParser::ReadCommandFile(const std::filesystem::path& file, TCommand
   apply("Job", "Name", swJ);
   apply("Theme", "Name", swTH);
   if (ini.HasKey("Password", "Type")) {
-    const std::string type = Lower(ini.ReadString("Password", "Type"));
+    const std::string type = AsciiLower(ini.ReadString("Password", "Type"));
     const TSwitch kind = SwitchIndex(type);
     if (kind == swP || kind == swPL || kind == swPLL || kind == swPLS || kind == swGEN ||
         kind == swGENS) {

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/AsciiCase.h"
+
 namespace pakton {
 
 namespace {
@@ -34,11 +36,6 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 
 std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
 }
 
@@ -177,7 +174,7 @@ int TCommandParser::ApplySwitch(TSwitch index, const std::string& value, TComman
       command.paraTheme = value;
       return Check(ThemeExists(value), "Themendatei existiert nicht!");
     case swC:
-      command.paraCompression = Lower(value);
+      command.paraCompression = AsciiLower(value);
       return Check(command.paraCompression == "zip" || command.paraCompression == "cab",
                    "Parameter für Kompression fehlerhaft!");
     case swTxt:

@@ -4,22 +4,17 @@
 #include <cctype>
 #include <system_error>
 
+#include "platform/AsciiCase.h"
 #include "platform/IniFile.h"
 
 namespace pakton {
 
 namespace {
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 // "/p", "-P" and so on; name is the switch letter(s) in lower case.
 bool IsSwitch(const std::string& arg, std::string_view name) {
   return arg.size() == name.size() + 1 && (arg[0] == '/' || arg[0] == '-') &&
-         Lower(arg.substr(1)) == name;
+         AsciiLower(arg.substr(1)) == name;
 }
 
 }  // namespace
@@ -63,7 +58,7 @@ bool IsThemePreviewRequest(const std::vector<std::string>& args) {
 }
 
 bool IsViewerFileArgument(const std::vector<std::string>& args) {
-  return !args.empty() && Lower(std::filesystem::path(args[0]).extension().string()) == ".qlvp";
+  return !args.empty() && AsciiLower(std::filesystem::path(args[0]).extension().string()) == ".qlvp";
 }
 
 }  // namespace pakton

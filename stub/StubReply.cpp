@@ -4,16 +4,11 @@
 #include <cctype>
 
 #include "crypto/PasswordText.h"
+#include "platform/AsciiCase.h"
 
 namespace pakton {
 
 namespace {
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -58,11 +53,11 @@ std::vector<std::string> DroppedFilePaths(std::string_view text) {
       paths.push_back(line);
       continue;
     }
-    if (Lower(line.substr(0, kScheme.size())) != kScheme) continue;
+    if (AsciiLower(line.substr(0, kScheme.size())) != kScheme) continue;
     std::string_view rest = std::string_view(line).substr(kScheme.size());
     const size_t slash = rest.find('/');
     if (slash == std::string_view::npos) continue;
-    const std::string host = Lower(std::string(rest.substr(0, slash)));
+    const std::string host = AsciiLower(std::string(rest.substr(0, slash)));
     if (!host.empty() && host != "localhost") continue;
     const std::string path = PercentDecoded(rest.substr(slash));
     if (path.find('\0') == std::string::npos) paths.push_back(path);
@@ -74,7 +69,7 @@ std::string MailSettingOrEmpty(const std::string& text) {
   const std::string trimmed = TrimBlanks(text);
   const auto wordEnd = std::find_if(trimmed.begin(), trimmed.end(),
                                     [](unsigned char c) { return !std::isalpha(c); });
-  const std::string firstWord = Lower(std::string(trimmed.begin(), wordEnd));
+  const std::string firstWord = AsciiLower(std::string(trimmed.begin(), wordEnd));
   return firstWord == "no" || firstWord == "none" ? std::string() : text;
 }
 
@@ -87,7 +82,7 @@ std::vector<std::string> SplitRecipients(const std::string& text) {
 
 std::string ReplySubject(const std::string& subject, const std::filesystem::path& reply) {
   std::string name = reply.filename().string();
-  if (const size_t prefix = Lower(name).find("reply_"); prefix != std::string::npos) name.erase(prefix, 6);
+  if (const size_t prefix = AsciiLower(name).find("reply_"); prefix != std::string::npos) name.erase(prefix, 6);
   return (subject.empty() ? std::string("Antwort auf ") : subject) + "[" + name + "]";
 }
 

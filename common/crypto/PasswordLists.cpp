@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "crypto/PasswordText.h"
+#include "platform/AsciiCase.h"
 #include "platform/Codepage.h"
 #include "platform/Stream.h"
 #include "platform/TextFile.h"
@@ -14,13 +15,11 @@ namespace {
 constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kLogGap = "           ";  // eleven blanks
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Replaces every occurrence of the lower-case ASCII pattern, matching letters in any case.
 std::string ReplaceIgnoringCase(std::string_view text, std::string_view lowerPattern,
                                 std::string_view replacement) {
-  std::string lowered(text);
-  std::transform(lowered.begin(), lowered.end(), lowered.begin(), AsciiLower);
+  const std::string lowered = AsciiLower(text);
   std::string result;
   size_t start = 0;
   for (size_t found; (found = lowered.find(lowerPattern, start)) != std::string::npos;) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/AsciiCase.h"
 #include "platform/Unicode.h"
 
 namespace pakton {
@@ -24,18 +25,17 @@ std::string_view TrimLeft(std::string_view text) {
   return text;
 }
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 
 bool SameTextAscii(std::string_view a, std::string_view b) {
   return a.size() == b.size() &&
          std::equal(a.begin(), a.end(), b.begin(),
-                    [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+                    [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
 
 // Simple case folding for the Latin, Greek and Cyrillic letters a German or European user
 // puts into names; other scripts compare exactly.
 char32_t FoldCase(char32_t c) {
-  if (c < 0x80) return static_cast<char32_t>(LowerAscii(static_cast<char>(c)));
+  if (c < 0x80) return static_cast<char32_t>(AsciiLower(static_cast<char>(c)));
   if ((c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3AB && c != 0x3A2) ||
       (c >= 0x410 && c <= 0x42F))
     return c + 0x20;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/AsciiCase.h"
 #include "platform/Files.h"
 
 namespace pakton {
@@ -15,14 +16,8 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 std::string MapKey(std::string_view section, std::string_view key) {
-  return Lower(Trim(section)) + '\n' + Lower(Trim(key));
+  return AsciiLower(Trim(section)) + '\n' + AsciiLower(Trim(key));
 }
 
 }  // namespace
