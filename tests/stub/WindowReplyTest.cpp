@@ -45,15 +45,8 @@ public:
   }
 };
 
-class StubWindowReply : public ::testing::Test {
+class StubWindowReply : public test::TXvfbSuite {
 protected:
-  static void SetUpTestSuite() { Server = new test::TXvfbServer(96); }
-  static void TearDownTestSuite() {
-    delete Server;
-    Server = nullptr;
-  }
-  static test::TXvfbServer* Server;
-
   TSDFLayoutEx Layout() const {
     TSDFLayoutEx layout{};
     SetLayoutDefaults(layout);
@@ -63,7 +56,6 @@ protected:
   test::TTempDir Dir;
   TIdlePackage Package;
 };
-test::TXvfbServer* StubWindowReply::Server = nullptr;
 
 TEST_F(StubWindowReply, DroppedAddressesBecomeTheReplyList) {
   const TSDFLayoutEx layout = Layout();

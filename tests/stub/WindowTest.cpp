@@ -114,16 +114,7 @@ TBytes SolidBitmap(uint32_t rgb) {
   return bytes;
 }
 
-class StubWindowTest : public ::testing::Test {
-protected:
-  static void SetUpTestSuite() { Server = new test::TXvfbServer(96); }
-  static void TearDownTestSuite() {
-    delete Server;
-    Server = nullptr;
-  }
-  static test::TXvfbServer* Server;
-};
-test::TXvfbServer* StubWindowTest::Server = nullptr;
+class StubWindowTest : public test::TXvfbSuite {};
 
 TEST_F(StubWindowTest, ControlsArePlacedAndColouredFromTheLook) {
   ASSERT_TRUE(CanOpenDisplay());

@@ -19,6 +19,8 @@
 #include <string>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include "platform/Process.h"
 
 namespace pakton::test {
@@ -104,6 +106,17 @@ private:
   pid_t FPid = -1;
   std::string FDisplay;
   std::string FOldDisplay;
+};
+
+// A test suite whose tests share one X server of 96 dots per inch.
+class TXvfbSuite : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { Server = new TXvfbServer(96); }
+  static void TearDownTestSuite() {
+    delete Server;
+    Server = nullptr;
+  }
+  static inline TXvfbServer* Server = nullptr;
 };
 
 }  // namespace pakton::test
