@@ -268,7 +268,7 @@ TEST_F(StubEndToEnd, ReplyOpensWithEveryPasswordAndRepeatsTheTexts) {
   ASSERT_EQ(RunProcess({"unzip", "-q", zip.string(), "-d", (Dir / "unzipped").string()}).ExitCode, 0);
   const auto reply = Dir / "unzipped/Reply_Paket(1).exe";
   std::filesystem::permissions(reply, std::filesystem::perms::owner_all);
-  for (const std::string password : {"Geheim-123", "Zweit456"}) {
+  for (const std::string password : {"Geheim-123", "Zweit-456"}) {
     const auto target = Dir / ("opened-" + password);
     result = Run(reply, {}, password + "\n" + target.string() + "\n");
     EXPECT_EQ(result.ExitCode, 0) << result.Out << result.Err;
