@@ -174,7 +174,9 @@ void DetectLinks(TRichText& text) {
       if (i < count) runs.push_back(paragraph.Runs[i]);
       first = i + 1;
     }
-    paragraph.Runs = std::move(runs);
+    // A found address next to a link to the same target joins it, as a reader would.
+    paragraph.Runs.clear();
+    for (const TRichRun& run : runs) paragraph.Append(run.Text, run.Format, run.Link);
   }
 }
 

@@ -74,5 +74,18 @@ TEST(LinkDetection, DetectLinksSplitsRunsAndKeepsExistingLinks) {
   EXPECT_EQ(paragraph.Runs, expected);
 }
 
+// An address typed right after a link to the same target, in the same format, becomes part
+// of that link: the text must read the same after writing, where the two cannot be told apart.
+TEST(LinkDetection, FoundAddressJoinsAnAdjacentLinkToTheSameTarget) {
+  const TCharFormat underlined{.Underline = true};
+  TRichText text;
+  TRichParagraph& paragraph = text.Paragraphs.emplace_back();
+  paragraph.Append(".", underlined, "https://www.example.com/a");
+  paragraph.Append("https://www.example.com/a", underlined);
+  DetectLinks(text);
+  EXPECT_EQ(paragraph.Runs, (std::vector<TRichRun>{
+                                {".https://www.example.com/a", underlined, "https://www.example.com/a"}}));
+}
+
 }  // namespace
 }  // namespace pakton
