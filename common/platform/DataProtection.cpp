@@ -14,6 +14,7 @@
 
 #include "crypto/AESCBC.h"
 #include "crypto/SUHMAC.h"
+#include "platform/FileDescriptor.h"
 #include "platform/Folders.h"
 #include "platform/Stream.h"
 
@@ -85,24 +86,10 @@ bool EqualInConstantTime(const uint8_t* a, const uint8_t* b, size_t size) {
 
 // --- key files ---------------------------------------------------------------
 
-class TFd {
-public:
-  explicit TFd(int fd) : FFd(fd) {}
-  ~TFd() {
-    if (FFd >= 0) ::close(FFd);
-  }
-  TFd(const TFd&) = delete;
-  TFd& operator=(const TFd&) = delete;
-  int Get() const { return FFd; }
-
-private:
-  int FFd;
-};
-
 // nullopt when the key does not exist yet.
 std::optional<TBytes> ReadKey(const std::filesystem::path& file) {
-  const TFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-  if (fd.Get() < 0) {
+  const TFileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  if (!fd.IsOpen()) {
     if (errno == ENOENT) return std::nullopt;
     Fail("cannot open key " + file.string() + ": " + std::strerror(errno), errno);
   }
@@ -150,8 +137,8 @@ TBytes CreateKey(const std::filesystem::path& file, bool machine) {
   if (error) Fail("cannot create folder " + file.parent_path().string() + ": " + error.message(), error.value());
 
   std::string temporary = file.string() + ".XXXXXX";
-  const TFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
-  if (fd.Get() < 0) Fail("cannot create key " + file.string() + ": " + std::strerror(errno), errno);
+  const TFileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (!fd.IsOpen()) Fail("cannot create key " + file.string() + ": " + std::strerror(errno), errno);
   struct TRemove {
     const std::string& Path;
     ~TRemove() { ::unlink(Path.c_str()); }

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/FileDescriptor.h"
+
 namespace pakton {
 
 namespace {
@@ -17,28 +19,12 @@ namespace {
   throw EFileError(std::string(what) + " " + path.string() + ": " + std::strerror(errno));
 }
 
-// Plain descriptors rather than iostreams: the stub links this and must stay small.
-class TDescriptor {
-public:
-  explicit TDescriptor(int fd) : FFd(fd) {}
-  ~TDescriptor() {
-    if (FFd >= 0) ::close(FFd);
-  }
-  TDescriptor(const TDescriptor&) = delete;
-  TDescriptor& operator=(const TDescriptor&) = delete;
-  int Get() const { return FFd; }
-  int Release() { return std::exchange(FFd, -1); }
-
-private:
-  int FFd;
-};
-
 }  // namespace
 
 std::string ReadWholeFile(const std::filesystem::path& path) {
-  TDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  TFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat status {};
-  if (fd.Get() < 0 || ::fstat(fd.Get(), &status) != 0) Fail("Cannot open", path);
+  if (!fd.IsOpen() || ::fstat(fd.Get(), &status) != 0) Fail("Cannot open", path);
   std::string bytes;
   bytes.reserve(static_cast<size_t>(std::max<off_t>(status.st_size, 0)));
   char chunk[65536];
@@ -52,8 +38,8 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
 }
 
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
-  TDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (fd.Get() < 0) Fail("Cannot create", path);
+  TFileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (!fd.IsOpen()) Fail("Cannot create", path);
   while (!bytes.empty()) {
     const ssize_t put = ::write(fd.Get(), bytes.data(), bytes.size());
     if (put < 0 && errno == EINTR) continue;

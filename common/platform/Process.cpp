@@ -11,41 +11,29 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/FileDescriptor.h"
+
 namespace pakton {
 
 namespace {
 
-class TFd {
-public:
-  TFd() = default;
-  explicit TFd(int fd) : Fd(fd) {}
-  TFd(const TFd&) = delete;
-  TFd& operator=(const TFd&) = delete;
-  ~TFd() { Close(); }
-  void Close() {
-    if (Fd >= 0) ::close(Fd);
-    Fd = -1;
-  }
-  int Fd = -1;
-};
-
 struct TPipe {
-  TFd Read, Write;
+  TFileDescriptor Read, Write;
   TPipe() {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
       throw EProcessError(std::string("Cannot create a pipe: ") + std::strerror(errno));
-    Read.Fd = fds[0];
-    Write.Fd = fds[1];
+    Read.Reset(fds[0]);
+    Write.Reset(fds[1]);
   }
 };
 
 [[noreturn]] void ExecChild(const std::vector<std::string>& argv, const TProcessOptions& options,
                             TPipe& in, TPipe& out, TPipe& err, TPipe& report) {
   ::setpgid(0, 0);
-  ::dup2(in.Read.Fd, STDIN_FILENO);
-  ::dup2(out.Write.Fd, STDOUT_FILENO);
-  ::dup2(err.Write.Fd, STDERR_FILENO);
+  ::dup2(in.Read.Get(), STDIN_FILENO);
+  ::dup2(out.Write.Get(), STDOUT_FILENO);
+  ::dup2(err.Write.Get(), STDERR_FILENO);
   ::signal(SIGPIPE, SIG_DFL);
   for (const auto& [name, value] : options.Environment) {
     if (value.empty())
@@ -55,7 +43,7 @@ struct TPipe {
   }
   if (!options.WorkingDir.empty() && ::chdir(options.WorkingDir.c_str()) != 0) {
     const int error = errno;
-    [[maybe_unused]] auto written = ::write(report.Write.Fd, &error, sizeof error);
+    [[maybe_unused]] auto written = ::write(report.Write.Get(), &error, sizeof error);
     ::_exit(127);
   }
   std::vector<char*> args;
@@ -63,23 +51,23 @@ struct TPipe {
   args.push_back(nullptr);
   ::execvp(args[0], args.data());
   const int error = errno;
-  [[maybe_unused]] auto written = ::write(report.Write.Fd, &error, sizeof error);
+  [[maybe_unused]] auto written = ::write(report.Write.Get(), &error, sizeof error);
   ::_exit(127);
 }
 
 // Shuttles standard input and output until both output pipes close or time runs out.
-bool Pump(const std::string& input, TFd& in, TFd& out, TFd& err, TProcessResult& result,
-          std::chrono::milliseconds timeout) {
+bool Pump(const std::string& input, TFileDescriptor& in, TFileDescriptor& out,
+          TFileDescriptor& err, TProcessResult& result, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   size_t written = 0;
   if (input.empty()) in.Close();
   char buffer[65536];
-  while (out.Fd >= 0 || err.Fd >= 0) {
+  while (out.IsOpen() || err.IsOpen()) {
     pollfd fds[3];
     nfds_t count = 0;
-    for (TFd* fd : {&out, &err})
-      if (fd->Fd >= 0) fds[count++] = {fd->Fd, POLLIN, 0};
-    if (in.Fd >= 0) fds[count++] = {in.Fd, POLLOUT, 0};
+    for (TFileDescriptor* fd : {&out, &err})
+      if (fd->IsOpen()) fds[count++] = {fd->Get(), POLLIN, 0};
+    if (in.IsOpen()) fds[count++] = {in.Get(), POLLOUT, 0};
     int wait = -1;
     if (timeout.count() > 0) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -93,14 +81,14 @@ bool Pump(const std::string& input, TFd& in, TFd& out, TFd& err, TProcessResult&
     }
     for (nfds_t i = 0; i < count; ++i) {
       if (fds[i].revents == 0) continue;
-      if (fds[i].fd == in.Fd) {
-        const ssize_t n = ::write(in.Fd, input.data() + written, input.size() - written);
+      if (fds[i].fd == in.Get()) {
+        const ssize_t n = ::write(in.Get(), input.data() + written, input.size() - written);
         if (n < 0 || (written += static_cast<size_t>(n)) == input.size()) in.Close();
         continue;
       }
-      TFd& source = fds[i].fd == out.Fd ? out : err;
+      TFileDescriptor& source = fds[i].fd == out.Get() ? out : err;
       std::string& sink = &source == &out ? result.Out : result.Err;
-      const ssize_t n = ::read(source.Fd, buffer, sizeof buffer);
+      const ssize_t n = ::read(source.Get(), buffer, sizeof buffer);
       if (n > 0)
         sink.append(buffer, static_cast<size_t>(n));
       else if (n == 0 || errno != EINTR)
@@ -115,7 +103,7 @@ bool Pump(const std::string& input, TFd& in, TFd& out, TFd& err, TProcessResult&
 TProcessResult RunProcess(const std::vector<std::string>& argv, const TProcessOptions& options) {
   if (argv.empty()) throw EProcessError("No program to run");
   TPipe in, out, err, report;
-  ::fcntl(in.Write.Fd, F_SETFL, O_NONBLOCK);
+  ::fcntl(in.Write.Get(), F_SETFL, O_NONBLOCK);
   // A child that exits early must not kill us through a broken standard-input pipe.
   struct sigaction ignore{}, previous{};
   ignore.sa_handler = SIG_IGN;
@@ -130,7 +118,7 @@ TProcessResult RunProcess(const std::vector<std::string>& argv, const TProcessOp
   err.Write.Close();
   report.Write.Close();
   int childError = 0;
-  const bool startFailed = ::read(report.Read.Fd, &childError, sizeof childError) > 0;
+  const bool startFailed = ::read(report.Read.Get(), &childError, sizeof childError) > 0;
 
   TProcessResult result;
   if (!startFailed && !Pump(options.Input, in.Write, out.Read, err.Read, result, options.Timeout)) {

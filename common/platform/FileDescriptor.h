@@ -1,0 +1,36 @@
+#pragma once
+// Owns one POSIX file descriptor and closes it exactly once.
+
+#include <unistd.h>
+
+#include <utility>
+
+namespace pakton {
+
+class TFileDescriptor {
+public:
+  TFileDescriptor() = default;
+  explicit TFileDescriptor(int fd) : FFd(fd) {}
+  ~TFileDescriptor() { Close(); }
+  TFileDescriptor(const TFileDescriptor&) = delete;
+  TFileDescriptor& operator=(const TFileDescriptor&) = delete;
+
+  int Get() const { return FFd; }
+  bool IsOpen() const { return FFd >= 0; }
+  // Takes fd, closing the one held before.
+  void Reset(int fd) {
+    Close();
+    FFd = fd;
+  }
+  // Gives the descriptor up without closing it.
+  int Release() { return std::exchange(FFd, -1); }
+  void Close() {
+    if (FFd >= 0) ::close(FFd);
+    FFd = -1;
+  }
+
+private:
+  int FFd = -1;
+};
+
+}  // namespace pakton
