@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "LocalTime.h"
 #include "documents/DosDateTime.h"
 
 namespace pakton {
@@ -7,17 +8,7 @@ namespace {
 
 using namespace std::chrono;
 
-std::tm LocalTm(int year, int month, int day, int hour, int minute, int second) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
-  tm.tm_isdst = -1;
-  return tm;
-}
+using test::LocalTm;
 
 struct TDosCase {
   int Year, Month, Day, Hour, Minute, Second;

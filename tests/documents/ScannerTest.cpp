@@ -7,6 +7,7 @@
 #include <set>
 #include <thread>
 
+#include "LocalTime.h"
 #include "TestSupport.h"
 #include "ZipFixture.h"
 #include "documents/FScanner.h"
@@ -30,14 +31,7 @@ struct TFound {
 
 void SetWriteTime(const fs::path& path, int year, int month, int day, int hour, int minute,
                   int second) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
-  tm.tm_isdst = -1;
+  std::tm tm = test::LocalTm(year, month, day, hour, minute, second);
   const timespec times[2] = {{std::mktime(&tm), 0}, {std::mktime(&tm), 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
 }
