@@ -54,8 +54,8 @@ std::string Tfmmain::GetLang(int index) const {
 bool Tfmmain::Startup(const std::vector<std::string>& args, const std::string& proposedTarget) {
   SetTargetFolder(proposedTarget);
   WarnUnverifiedSignature(args.size());
-  if (FSections.IsInstaller) FView.SetInstallerMode(GetLang(msgInstallerMode));
-  if (!FSections.Question.empty() && !FView.AskYesNo(FSections.Question, GetLang(msgQuestionTitle)))
+  if (FSections.IsInstaller) FView.SetInstallerMode(GetLang(miInstallerMode));
+  if (!FSections.Question.empty() && !FView.AskYesNo(FSections.Question, GetLang(miQuestionTitle)))
     return false;
   FCommandLine = TStubCommandLine::Parse(args);
   FCommandLine.EnsureTargetFolder();
@@ -70,7 +70,7 @@ bool Tfmmain::Startup(const std::vector<std::string>& args, const std::string& p
 // package started with arguments skips the check.
 void Tfmmain::WarnUnverifiedSignature(size_t argCount) {
   if (FSections.EndPart <= 0 || (FSections.IsPro && argCount > 0)) return;
-  FView.ShowBox(GetLang(msgSignatureInvalid) + "\n\n" + kNoValidSignature, GetLang(msgWarningTitle),
+  FView.ShowBox(GetLang(miSignatureInvalid) + "\n\n" + kNoValidSignature, GetLang(miWarningTitle),
                 TBoxKind::bkWarning);
 }
 
@@ -102,11 +102,11 @@ void Tfmmain::OKClick(const std::string& typedPassword) {
     return;
   }
   if (Trim(typedPassword).empty()) {
-    FView.ShowBox(GetLang(msgNoPassword), GetLang(msgTitle), TBoxKind::bkWarning);
+    FView.ShowBox(GetLang(miNoPassword), GetLang(miWindowTitle), TBoxKind::bkWarning);
     FView.FocusPassword();
     return;
   }
-  FView.SetStatus(GetLang(msgPleaseWait));
+  FView.SetStatus(GetLang(miPleaseWait));
   FbCancel = false;
   if (OpenPackage(typedPassword) && FbShowExplorer && FExecute.empty() && !FPath.empty() &&
       FExtractedSize > 0)
@@ -142,7 +142,7 @@ bool Tfmmain::OpenPackage(const std::string& typedPassword) {
   }
   if (!failed && !key) {
     FView.Beep(true);
-    FView.ShowBox(GetLang(msgWrongPassword), GetLang(msgTitle), TBoxKind::bkWarning);
+    FView.ShowBox(GetLang(miWrongPassword), GetLang(miWindowTitle), TBoxKind::bkWarning);
     FExitCode = 1;
     FBusy = false;
     FView.SetBusy(false);
@@ -162,12 +162,12 @@ bool Tfmmain::OpenPackage(const std::string& typedPassword) {
   }
   if (failed) {
     FView.Beep(true);
-    FView.ShowBox(GetLang(msgDecryptFailed), GetLang(msgTitle), TBoxKind::bkError);
+    FView.ShowBox(GetLang(miDecryptionFailed), GetLang(miWindowTitle), TBoxKind::bkError);
     FExitCode = 1;
   }
   FView.ShowProgress(false);
-  FView.SetStatus(GetLang(msgDecrypted));
-  FView.SetTitle(GetLang(msgTitle));
+  FView.SetStatus(GetLang(miFilesDecrypted));
+  FView.SetTitle(GetLang(miWindowTitle));
   FView.SetBusy(false);
   FBusy = false;
   return FbValidPasswordFound && !failed;
@@ -191,9 +191,9 @@ void Tfmmain::Extract(const TBytes& key, const std::filesystem::path& folder) {
   const TStubExtractEvents events{
       .OnDecryptStart =
           [this, status](const std::string& name) {
-            status(name.empty() ? GetLang(msgInitialising) : GetLang(msgDecrypting) + " " + name);
+            status(name.empty() ? GetLang(miInitialising) : GetLang(miDecrypting) + " " + name);
           },
-      .OnInflateStart = [this, status](const std::string& name) { status(GetLang(msgUnpacking) + name); },
+      .OnInflateStart = [this, status](const std::string& name) { status(GetLang(miUnpacking) + name); },
       .OnProgress =
           [this](int percent) {
             if (FUnattended) return;
@@ -217,14 +217,14 @@ void Tfmmain::ShowMessageOrFinish(const TBytes& key) {
   if (showMessage) message = FPackage.DecryptMessage(key);
   FView.Beep(false);
   FOKMeaning = TOKMeaning::okShowFiles;
-  FView.SetOKButton(GetLang(msgShowFiles), GetLang(msgShowFilesHint));
+  FView.SetOKButton(GetLang(miShowFilesCaption), GetLang(miHintExplorer));
   if (FbCancel) return;
   if (!message.empty()) {
-    FView.ShowMessageView(message, GetLang(msgConfidential));
-    FView.SetOKButton({}, GetLang(msgMessageOKHint));
-    FView.SetCancelButton({}, GetLang(msgMessageCancelHint));
+    FView.ShowMessageView(message, GetLang(miMessageHeading));
+    FView.SetOKButton({}, GetLang(miHintOKMessage));
+    FView.SetCancelButton({}, GetLang(miHintCancelMessage));
   } else if (!FSections.IsInstaller) {
-    FView.SetCancelButton(GetLang(msgQuit), {});
+    FView.SetCancelButton(GetLang(miQuitCaption), {});
   } else if (!FExecute.empty()) {
     FStarted = FDesktop.RunExtractedFile(FExecute);
     FView.Close();

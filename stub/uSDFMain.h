@@ -11,48 +11,11 @@
 #include "StubCommandLine.h"
 #include "StubPackage.h"
 #include "StubView.h"
+#include "documents/UlayoutEx.h"
 #include "platform/Bytes.h"
 #include "platform/Mail.h"
 
 namespace pakton {
-
-// Message-table indices the controller shows.
-enum TStubMessage : int {
-  msgTitle = 0,
-  msgWrongPassword = 9,
-  msgDecrypting = 11,
-  msgInitialising = 12,
-  msgPleaseWait = 15,
-  msgDecryptFailed = 16,
-  msgDecrypted = 17,
-  msgUnpacking = 18,
-  msgInstallerMode = 19,
-  msgNoPassword = 20,
-  msgQuestionTitle = 22,
-  msgShowFiles = 23,
-  msgConfidential = 24,
-  msgKeyFileTitle = 27,
-  msgKeyFileFilter = 28,
-  msgNoKeyData = 29,
-  msgMessageOKHint = 30,
-  msgMessageCancelHint = 31,
-  msgSignatureInvalid = 32,
-  msgWarningTitle = 33,
-  msgShowFilesHint = 34,
-  msgReplyCaption = 35,
-  msgReplyOKHint = 36,
-  msgReplyPasswordHint = 37,
-  msgCreatingReply = 38,
-  msgReplyTitle = 39,
-  msgReplyCreated = 40,
-  msgReplyFailed = 41,
-  msgShowReply = 42,
-  msgQuit = 43,
-  msgReplyRecipients = 44,
-  msgReplySubject = 45,
-  msgReplyForm = 46,
-  msgNoMailClient = 47,
-};
 
 // The platform's reason when an appended signature cannot be verified.
 inline constexpr const char* kNoValidSignature = "Keine gültige Signatur gefunden";

@@ -83,15 +83,15 @@ void Tfmmain::CollectReplyFiles(const std::vector<std::string>& dropped) {
   if (files.empty()) return;
   FResponseList = std::move(files);
   EnterReplyMode();
-  std::string text = GetLang(msgReplyTitle) + "\n";
+  std::string text = GetLang(miReplyTitle) + "\n";
   for (const auto& file : FResponseList) text += file + "\n";
   FView.ShowBox(text, kReplyBoxCaption, TBoxKind::bkInformation);
 }
 
 void Tfmmain::EnterReplyMode() {
   FOKMeaning = TOKMeaning::okReply;
-  FView.SetOKButton(GetLang(msgReplyCaption), GetLang(msgReplyOKHint));
-  FView.ShowReplyMode(GetLang(msgReplyTitle), GetLang(msgReplyPasswordHint));
+  FView.SetOKButton(GetLang(miReplyCaption), GetLang(miHintOKReply));
+  FView.ShowReplyMode(GetLang(miReplyTitle), GetLang(miHintPasswordReply));
   if (!FbNoAutoHelp)
     FView.ShowHintBubble(FView.PasswordText().empty() ? THintAnchor::haPassword : THintAnchor::haOK);
 }
@@ -105,11 +105,11 @@ void Tfmmain::ReplyOKClick(const std::string& typedPassword) {
   }
   if (TrimBlanks(typedPassword).empty()) {
     FView.ShowProgress(false);
-    FView.ShowBox(GetLang(msgNoPassword), GetLang(msgTitle), TBoxKind::bkWarning);
+    FView.ShowBox(GetLang(miNoPassword), GetLang(miWindowTitle), TBoxKind::bkWarning);
     FView.FocusPassword();
     return;
   }
-  FView.SetStatus(GetLang(msgCreatingReply));
+  FView.SetStatus(GetLang(miCreatingReply));
   const bool made = MakeReply(typedPassword);
   FView.ShowProgress(false);
   FinishReply(made);
@@ -124,7 +124,7 @@ bool Tfmmain::MakeReply(const std::string& typedPassword) {
   try {
     std::optional<TBytes> key = FPackage.FindMasterKey(password, [this] { FView.ProcessMessages(); });
     if (!key) {
-      FView.ShowBox(GetLang(msgWrongPassword), GetLang(msgTitle), TBoxKind::bkWarning);
+      FView.ShowBox(GetLang(miWrongPassword), GetLang(miWindowTitle), TBoxKind::bkWarning);
     } else {
       TWipeOnExit wipeKey(*key);
       FbValidPasswordFound = true;
@@ -143,7 +143,7 @@ bool Tfmmain::MakeReply(const std::string& typedPassword) {
 // ZIP (holding a program) when message 46 asks for it, unless this is the viewer reading a
 // viewer-required file: its answer must open in the viewer too.
 TReplyForm Tfmmain::ReplyForm() const {
-  std::string form = GetLang(msgReplyForm);
+  std::string form = GetLang(miReplyArchive);
   std::transform(form.begin(), form.end(), form.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return form == "zip" && !FIsDropedReply ? TReplyForm::rfProgram : TReplyForm::rfViewerRequired;
@@ -172,21 +172,21 @@ void Tfmmain::WriteReply(const TBytes& key, TReplyForm form) {
 
 void Tfmmain::FinishReply(bool made) {
   if (!made) {
-    FView.SetStatus(GetLang(msgReplyFailed));
-    FView.ShowBox(GetLang(msgReplyFailed), kReplyBoxCaption, TBoxKind::bkError);
+    FView.SetStatus(GetLang(miReplyFailed));
+    FView.ShowBox(GetLang(miReplyFailed), kReplyBoxCaption, TBoxKind::bkError);
     return;
   }
   if (ReplyForm() == TReplyForm::rfProgram) FReplyFileName = PackIntoZip(FReplyFileName);
   FOKMeaning = TOKMeaning::okShowFiles;
-  FView.SetOKButton(GetLang(msgShowFiles), GetLang(msgShowFilesHint));
-  FView.SetStatus(GetLang(msgReplyCreated));
-  const std::string question = GetLang(msgShowReply);
+  FView.SetOKButton(GetLang(miShowFilesCaption), GetLang(miHintExplorer));
+  FView.SetStatus(GetLang(miReplyCreated));
+  const std::string question = GetLang(miReplyShowLocation);
   if (!question.empty() && FView.AskYesNo(question + "\n" + FReplyFileName.string(), kReplyBoxCaption))
     OKClick({});
   if (!FbNoAutoHelp) FView.ShowHintBubble(THintAnchor::haOK);
-  FView.SetCancelButton(GetLang(msgQuit), {});
-  const std::string recipients = MailSettingOrEmpty(GetLang(msgReplyRecipients));
-  const std::string subject = MailSettingOrEmpty(GetLang(msgReplySubject));
+  FView.SetCancelButton(GetLang(miQuitCaption), {});
+  const std::string recipients = MailSettingOrEmpty(GetLang(miReplyMailAddress));
+  const std::string subject = MailSettingOrEmpty(GetLang(miReplyMailSubject));
   if (!recipients.empty() || !subject.empty()) SendReply(FReplyFileName, recipients, subject);
 }
 
@@ -195,19 +195,19 @@ void Tfmmain::SendReply(const std::filesystem::path& reply, const std::string& r
   const TMailDraft draft{
       .To = SplitRecipients(recipients), .Subject = ReplySubject(subject, reply), .Attachments = {reply}};
   if (!FDesktop.ComposeMail || !FDesktop.ComposeMail(draft))
-    FView.ShowBox(GetLang(msgNoMailClient), kReplyBoxCaption, TBoxKind::bkError);
+    FView.ShowBox(GetLang(miNoMailClient), kReplyBoxCaption, TBoxKind::bkError);
 }
 
 void Tfmmain::ImportKey() {
   if (FBusy) return;
   TMarkedText found = ExtractMarked(FView.ClipboardText());
   if (found.Key.empty()) {
-    const auto file = FView.ChooseKeyFile(GetLang(msgKeyFileTitle), GetLang(msgKeyFileFilter));
+    const auto file = FView.ChooseKeyFile(GetLang(miKeyFileDialogTitle), GetLang(miKeyFileDialogFilter));
     if (!file) return;
     found = ExtractMarked(KeyFileText(*file));
   }
   if (found.Key.empty()) {
-    FView.ShowBox(GetLang(msgNoKeyData), GetLang(msgTitle), TBoxKind::bkWarning);
+    FView.ShowBox(GetLang(miNoKeyData), GetLang(miWindowTitle), TBoxKind::bkWarning);
     return;
   }
   FView.SetPassword(found.Key);
