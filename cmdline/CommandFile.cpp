@@ -3,7 +3,7 @@
 #include <string>
 
 #include "CommandLine.h"
-#include "platform/AsciiCase.h"
+#include "platform/Text.h"
 #include "platform/IniFile.h"
 
 namespace pakton {

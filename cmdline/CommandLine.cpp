@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "platform/AsciiCase.h"
+#include "platform/Text.h"
 
 namespace pakton {
 

@@ -1,6 +1,6 @@
 #include "ListOutput.h"
 
-#include "crypto/PasswordLists.h"
+#include "passwords/PasswordLists.h"
 #include "platform/Codepage.h"
 #include "platform/Files.h"
 #include "platform/Stream.h"

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <system_error>
 
-#include "platform/Archives.h"
+#include "archives/Archives.h"
 
 namespace pakton {
 

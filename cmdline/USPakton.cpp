@@ -7,9 +7,9 @@
 #include "EmbeddedFile.h"
 #include "ListOutput.h"
 #include "SourceScan.h"
-#include "crypto/PasswordLists.h"
-#include "crypto/PasswordText.h"
-#include "crypto/SUPasswords.h"
+#include "passwords/PasswordLists.h"
+#include "passwords/PasswordText.h"
+#include "passwords/SUPasswords.h"
 #include "platform/Codepage.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
@@ -259,7 +259,7 @@ bool TPaktonCommander::LoadSources() {
 }
 
 bool TPaktonCommander::GeneratePasswordList(int limit) {
-  FGenerator = ParseGeneratorSpec(FCommand.paraPasswordList);
+  FGenerator = ParseGeneratorRequest(FCommand.paraPasswordList);
   try {
     FPasswordList.clear();
     FReporter.Log("Generiere Passwortliste");

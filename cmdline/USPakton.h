@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "CommandLine.h"
-#include "GeneratorSpec.h"
+#include "GeneratorRequest.h"
 #include "Outputs.h"
 #include "Reporter.h"
 #include "documents/USDFJobEx.h"

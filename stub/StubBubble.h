@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "StubLook.h"
+#include "look/WindowLook.h"
 
 namespace pakton {
 

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <system_error>
 
-#include "platform/AsciiCase.h"
+#include "platform/Text.h"
 #include "platform/IniFile.h"
 
 namespace pakton {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "crypto/PasswordText.h"
-#include "platform/AsciiCase.h"
+#include "passwords/PasswordText.h"
+#include "platform/Text.h"
 
 namespace pakton {
 

@@ -325,25 +325,25 @@ void TStubWindow::ApplyLook() {
   FHelpButton->SetForeColor(look.CaptionFont.Color);
   StyleLabel(FHelpButton, look.CaptionFont);
 
-  const auto label = [top](Fl_Box* box, const TLabelLook& spec) {
-    box->copy_label(spec.Caption.c_str());
+  const auto label = [top](Fl_Box* box, const TLabelLook& part) {
+    box->copy_label(part.Caption.c_str());
     box->align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
-    StyleLabel(box, spec.Font);
-    Place(box, spec.Bounds, top);
-    spec.Visible ? box->show() : box->hide();
+    StyleLabel(box, part.Font);
+    Place(box, part.Bounds, top);
+    part.Visible ? box->show() : box->hide();
   };
   label(FPasswordLabel, look.PasswordLabel);
   label(FPathLabelBox, look.PathLabel);
   label(FStatusBox, look.StatusLine);
   label(FHelpLink, look.HelpLink);
 
-  const auto edit = [top](Fl_Input* input, const TEditLook& spec) {
+  const auto edit = [top](Fl_Input* input, const TEditLook& part) {
     input->box(FL_FLAT_BOX);
-    input->color(ToFlColor(spec.Color));
-    input->textfont(FontOf(spec.Font));
-    if (spec.Font.Size > 0) input->textsize(spec.Font.Size);
-    input->textcolor(ToFlColor(spec.Font.Color));
-    Place(input, spec.Bounds, top);
+    input->color(ToFlColor(part.Color));
+    input->textfont(FontOf(part.Font));
+    if (part.Font.Size > 0) input->textsize(part.Font.Size);
+    input->textcolor(ToFlColor(part.Font.Color));
+    Place(input, part.Bounds, top);
   };
   edit(FPassword, look.Password);
   edit(FPath, look.Path);
@@ -365,13 +365,13 @@ void TStubWindow::ApplyLook() {
   // Without automatic hints the platform's tooltips show them; otherwise the bubble does.
   look.Words.NoAutoHelp ? Fl_Tooltip::enable() : Fl_Tooltip::disable();
 
-  const auto button = [top](TColorButton* target, const TButtonLook& spec) {
-    target->copy_label(spec.Caption.c_str());
-    target->SetBackColor(spec.BackColor);
-    target->SetHoverColor(spec.HoverColor);
-    target->SetForeColor(spec.Font.Color);
-    StyleLabel(target, spec.Font);
-    Place(target, spec.Bounds, top);
+  const auto button = [top](TColorButton* target, const TButtonLook& part) {
+    target->copy_label(part.Caption.c_str());
+    target->SetBackColor(part.BackColor);
+    target->SetHoverColor(part.HoverColor);
+    target->SetForeColor(part.Font.Color);
+    StyleLabel(target, part.Font);
+    Place(target, part.Bounds, top);
   };
   button(FPathButton, look.PathButton);
   button(FPasswordButton, look.PasswordButton);

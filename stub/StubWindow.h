@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "StubLayout.h"
-#include "StubLook.h"
+#include "look/LayoutLook.h"
+#include "look/WindowLook.h"
 #include "StubView.h"
 #include "StubVoice.h"
 #include "platform/Bytes.h"

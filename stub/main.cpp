@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "StubCommandLine.h"
-#include "StubLayout.h"
+#include "look/LayoutLook.h"
 #include "StubPackageFile.h"
 #include "StubTerminal.h"
 #include "documents/RichText.h"

@@ -5,11 +5,11 @@
 #include <system_error>
 
 #include "StubReply.h"
-#include "crypto/PasswordLists.h"
-#include "crypto/PasswordText.h"
+#include "passwords/PasswordLists.h"
+#include "passwords/PasswordText.h"
 #include "package/PackageReader.h"
 #include "platform/TextFile.h"
-#include "platform/Archives.h"
+#include "archives/Archives.h"
 #include "uSDFMain.h"
 
 namespace pakton {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "StubLook.h"
+#include "look/WindowLook.h"
 
 namespace pakton {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "crypto/AESCBC.h"
-#include "crypto/Endian.h"
+#include "platform/Endian.h"
 #include "crypto/Hash.h"
 #include "crypto/SHA512.h"
 #include "crypto/SUHMAC.h"

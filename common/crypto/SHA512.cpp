@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#include "crypto/Endian.h"
+#include "platform/Endian.h"
 #include "platform/Bytes.h"
 
 namespace pakton {

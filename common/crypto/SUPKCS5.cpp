@@ -4,7 +4,7 @@
 
 #include "crypto/SUGeneral.h"
 #include "crypto/SUHMAC.h"
-#include "crypto/Endian.h"
+#include "platform/Endian.h"
 
 namespace pakton {
 

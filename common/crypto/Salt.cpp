@@ -1,10 +1,14 @@
 #include "crypto/Salt.h"
 
-#include "crypto/SUPasswords.h"
+#include "crypto/SURandom.h"
 
 namespace pakton {
 
-// A fresh password generator brings a freshly seeded random generator of its own.
-TBytes NewSalt(size_t size) { return TSUPasswordGenerator().GenerateByteArray(static_cast<int>(size)); }
+// A fresh generator is freshly seeded from the operating system for every salt.
+TBytes NewSalt(size_t size) {
+  TBytes salt(size);
+  TSUFastRandomGenerator().Generate(salt.data(), salt.size());
+  return salt;
+}
 
 }  // namespace pakton

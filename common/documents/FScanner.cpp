@@ -9,7 +9,7 @@
 #include <chrono>
 #include <utility>
 
-#include "documents/ZipDirectory.h"
+#include "archives/ZipDirectory.h"
 
 namespace pakton {
 

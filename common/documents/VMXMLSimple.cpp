@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/AsciiCase.h"
+#include "platform/Text.h"
 #include "platform/Unicode.h"
 
 namespace pakton {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "crypto/SUPasswords.h"
+#include "passwords/SUPasswords.h"
 #include "documents/UlayoutEx.h"
 #include "package/BufferedStreams.h"
 #include "platform/Bytes.h"

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "platform/AsciiCase.h"
+#include "platform/Text.h"
 #include "platform/Files.h"
 
 namespace pakton {

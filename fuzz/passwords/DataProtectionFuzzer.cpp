@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <span>
 
-#include "platform/DataProtection.h"
+#include "passwords/DataProtection.h"
 
 namespace {
 

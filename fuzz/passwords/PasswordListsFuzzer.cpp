@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "crypto/PasswordLists.h"
-#include "crypto/PasswordStrength.h"
-#include "crypto/PasswordText.h"
+#include "passwords/PasswordLists.h"
+#include "passwords/PasswordStrength.h"
+#include "passwords/PasswordText.h"
 #include "platform/TextFile.h"
 #include "platform/Unicode.h"
 

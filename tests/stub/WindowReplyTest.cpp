@@ -8,7 +8,7 @@
 #include <chrono>
 #include <thread>
 
-#include "StubLayout.h"
+#include "look/LayoutLook.h"
 #include "StubWindow.h"
 #include "TestSupport.h"
 #include "XvfbServer.h"

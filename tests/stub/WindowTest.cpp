@@ -11,7 +11,7 @@
 #include "documents/UlayoutEx.h"
 #include "TestSupport.h"
 #include "XvfbServer.h"
-#include "StubLayout.h"
+#include "look/LayoutLook.h"
 #include "documents/USDFThemeEx.h"
 #include "platform/Files.h"
 #include "u_class_colorbutton.h"

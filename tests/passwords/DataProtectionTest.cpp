@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+
+#include "TestSupport.h"
+#include "passwords/DataProtection.h"
+
+namespace pakton {
+namespace {
+
+mode_t ModeOf(const std::filesystem::path& path) {
+  struct stat info{};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 0777;
+}
+
+int ErrorCodeOf(const TDataProtector& protector, const TBytes& blob) {
+  try {
+    protector.Unprotect(blob);
+  } catch (const ESUDataProtectionError& error) {
+    return error.Code();
+  }
+  return 0;
+}
+
+// Two users of one machine, each with an own key folder, sharing the machine key.
+class DataProtection : public testing::Test {
+protected:
+  test::TTempDir FDir;
+  TProtectionKeys FAnnKeys{FDir / "ann/Ostrel/VelmoraP4/protect.key", FDir / "machine/machine.key"};
+  TDataProtector FAnn{FAnnKeys};
+  TDataProtector FBob{{FDir / "bob/Ostrel/VelmoraP4/protect.key", FDir / "machine/machine.key"}};
+};
+
+TEST_F(DataProtection, RoundTripsAndKeepsNothingInTheClear) {
+  const std::string secrets[] = {"", "x", "exactly sixteen!", std::string(1000, 's') + "ende"};
+  // Long enough that chance cannot put it into random bytes.
+  for (const auto& secret : secrets) {
+    for (const bool shared : {false, true}) {
+      const TBytes blob = FAnn.Protect(ToBytes(secret), shared);
+      EXPECT_EQ(ToString(FAnn.Unprotect(blob)), secret);
+      if (secret.size() > 8) {
+        EXPECT_EQ(ToString(blob).find(secret), std::string::npos);
+      }
+    }
+  }
+  // A fresh IV every time: equal values are not recognisable.
+  EXPECT_NE(FAnn.Protect(ToBytes("same"), false), FAnn.Protect(ToBytes("same"), false));
+  EXPECT_EQ(ModeOf(FAnnKeys.UserKeyFile), 0600u);
+  EXPECT_EQ(ModeOf(FAnnKeys.MachineKeyFile), 0640u);
+  EXPECT_EQ(std::filesystem::file_size(FAnnKeys.UserKeyFile), 32u);
+}
+
+TEST_F(DataProtection, OnlyTheOwnerOpensUserValuesButEveryUserOpensSharedOnes) {
+  const TBytes own = FAnn.Protect(ToBytes("ann only"), false);
+  const TBytes shared = FAnn.Protect(ToBytes("for all"), true);
+
+  EXPECT_EQ(ErrorCodeOf(FBob, own), ENOKEY);  // Bob has no key yet, and opening makes none
+  EXPECT_FALSE(std::filesystem::exists(FDir / "bob"));
+  EXPECT_EQ(ToString(FBob.Unprotect(shared)), "for all");
+
+  FBob.Protect(ToBytes("bob's"), false);
+  EXPECT_EQ(ErrorCodeOf(FBob, own), EKEYREJECTED);
+  EXPECT_NE(std::filesystem::file_size(FAnnKeys.UserKeyFile), 0u);
+}
+
+TEST_F(DataProtection, EveryDamageFailsCleanly) {
+  const TBytes blob = FAnn.Protect(ToBytes("a value worth protecting"), false);
+  for (size_t i = 0; i < blob.size(); ++i) {
+    TBytes damaged = blob;
+    damaged[i] ^= 0x20;
+    EXPECT_NE(ErrorCodeOf(FAnn, damaged), 0) << "byte " << i;
+  }
+  for (size_t size = 0; size < blob.size(); size += 7)
+    EXPECT_EQ(ErrorCodeOf(FAnn, TBytes(blob.begin(), blob.begin() + static_cast<std::ptrdiff_t>(size))), EBADMSG)
+        << "cut to " << size;
+  TBytes longer = blob;
+  longer.push_back(0);
+  EXPECT_EQ(ErrorCodeOf(FAnn, longer), EBADMSG);
+}
+
+TEST_F(DataProtection, DamagedKeyIsNeitherUsedNorReplaced) {
+  FAnn.Protect(ToBytes("x"), false);
+  std::filesystem::resize_file(FAnnKeys.UserKeyFile, 16);
+  EXPECT_THROW(FAnn.Protect(ToBytes("y"), false), ESUDataProtectionError);
+  EXPECT_EQ(std::filesystem::file_size(FAnnKeys.UserKeyFile), 16u);
+}
+
+// Sets an environment variable for one scope.
+class TEnvironment {
+public:
+  TEnvironment(const char* name, const std::string& value) : FName(name) {
+    if (const char* old = std::getenv(name)) FOld = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~TEnvironment() {
+    if (FOld) ::setenv(FName, FOld->c_str(), 1);
+    else ::unsetenv(FName);
+  }
+
+private:
+  const char* FName;
+  std::optional<std::string> FOld;
+};
+
+TEST_F(DataProtection, KeysFollowTheDataFolders) {
+  const TEnvironment user("XDG_DATA_HOME", FDir / "user-data");
+  const TEnvironment common("PAKTON_COMMON_APPDATA", FDir / "common");
+  const auto keys = TProtectionKeys::ForCurrentUser();
+  EXPECT_EQ(keys.UserKeyFile, FDir / "user-data/Ostrel/VelmoraP4/protect.key");
+  EXPECT_EQ(keys.MachineKeyFile, FDir / "common/Ostrel/VelmoraP4/machine.key");
+}
+
+}  // namespace
+}  // namespace pakton
