@@ -14,6 +14,7 @@
 #include "platform/Codepage.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
+#include "platform/Text.h"
 
 namespace pakton {
 
@@ -163,12 +164,6 @@ int HexValue(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
-  return text;
 }
 
 char32_t DecodeAnsiByte(unsigned char byte) {

@@ -5,6 +5,7 @@
 
 #include "documents/DocumentIO.h"
 #include "platform/TextFile.h"
+#include "platform/Text.h"
 
 namespace pakton {
 
@@ -34,14 +35,6 @@ bool NeedsQuotes(std::string_view item) {
   for (const char c : item)
     if (static_cast<unsigned char>(c) <= ' ' || c == ',' || c == '"') return true;
   return false;
-}
-
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
 }
 
 // A quoted item up to its closing quote, doubled quotes made single; the rest is dropped.
@@ -192,13 +185,13 @@ std::string ToCommaText(const std::vector<std::string>& items) {
 
 std::vector<std::string> FromCommaText(std::string_view text) {
   std::vector<std::string> items;
-  if (TrimBlanks(text).empty()) return items;
+  if (Trim(text).empty()) return items;
   size_t start = 0;
   bool quoted = false;
   for (size_t i = 0; i <= text.size(); ++i) {
     if (i < text.size() && text[i] == '"') quoted = !quoted;
     if (i < text.size() && (quoted || text[i] != ',')) continue;
-    const std::string_view item = TrimBlanks(text.substr(start, i - start));
+    const std::string_view item = Trim(text.substr(start, i - start));
     items.push_back(item.starts_with('"') ? Unquote(item) : std::string(item));
     start = i + 1;
   }

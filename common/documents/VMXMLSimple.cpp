@@ -19,19 +19,6 @@ bool HasNonBlank(std::string_view text) {
   return std::any_of(text.begin(), text.end(), [](char c) { return !IsXmlBlank(c); });
 }
 
-// Drops every leading control character and blank.
-std::string_view TrimLeft(std::string_view text) {
-  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
-  return text;
-}
-
-
-bool SameTextAscii(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
-}
-
 // Simple case folding for the Latin, Greek and Cyrillic letters a German or European user
 // puts into names; other scripts compare exactly.
 char32_t FoldCase(char32_t c) {

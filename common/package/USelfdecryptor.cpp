@@ -16,6 +16,7 @@
 #include "package/PackageFormat.h"
 #include "package/StoredNames.h"
 #include "platform/Unicode.h"
+#include "platform/Text.h"
 
 namespace pakton {
 
@@ -24,12 +25,6 @@ namespace {
 static_assert(sizeof(TSDFLayoutEx) == kLayoutBlockSize, "the layout block is stored raw");
 
 constexpr mode_t kPackageMode = 0755;  // packages start as programs
-
-bool SameTextAscii(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 bool IsExistingFile(const std::string& fileName) {
   std::error_code error;

@@ -9,13 +9,6 @@ namespace pakton {
 
 namespace {
 
-std::string_view Trim(std::string_view text) {
-  const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 std::string MapKey(std::string_view section, std::string_view key) {
   return AsciiLower(Trim(section)) + '\n' + AsciiLower(Trim(key));
 }
