@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Codepage.h"
+#include "platform/Endian.h"
 #include "platform/Unicode.h"
 
 namespace pakton {
@@ -23,12 +24,6 @@ constexpr size_t kMaxCommentSize = 65535;
 constexpr size_t kHeaderSize = 46;
 constexpr uint16_t kFlagUtf8 = 1 << 11;
 
-uint16_t Get16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Get32(const unsigned char* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
 bool ReadExactly(const TZipReadAt& readAt, uint64_t offset, void* buffer, size_t count) {
   return readAt(offset, buffer, count) == count;
 }
@@ -39,7 +34,7 @@ bool FindEndRecord(uint64_t size, const TZipReadAt& readAt, uint64_t& endPos,
                    unsigned char (&record)[kEndSize]) {
   if (size < kEndSize) return false;
   if (!ReadExactly(readAt, size - kEndSize, record, kEndSize)) return false;
-  if (Get32(record) == kEndSignature) {
+  if (endian::LoadLE32(record) == kEndSignature) {
     endPos = size - kEndSize;
     return true;
   }
@@ -47,7 +42,7 @@ bool FindEndRecord(uint64_t size, const TZipReadAt& readAt, uint64_t& endPos,
   std::vector<unsigned char> tail(tailSize);
   if (!ReadExactly(readAt, size - tailSize, tail.data(), tail.size())) return false;
   for (size_t pos = tail.size() - kEndSize + 1; pos-- > 0;) {
-    if (Get32(&tail[pos]) == kEndSignature) {
+    if (endian::LoadLE32(&tail[pos]) == kEndSignature) {
       std::memcpy(record, &tail[pos], kEndSize);
       endPos = size - tailSize + pos;
       return true;
@@ -100,23 +95,23 @@ void ListZipEntryNames(uint64_t size, const TZipReadAt& readAt, const TZipNameHa
   unsigned char end[kEndSize];
   uint64_t endPos = 0;
   if (!FindEndRecord(size, readAt, endPos, end)) return;
-  const uint16_t disk = Get16(end + 4);
-  const uint16_t directoryDisk = Get16(end + 6);
-  const uint32_t directorySize = Get32(end + 12);
+  const uint16_t disk = endian::LoadLE16(end + 4);
+  const uint16_t directoryDisk = endian::LoadLE16(end + 6);
+  const uint32_t directorySize = endian::LoadLE32(end + 12);
   if (disk != 0 || directoryDisk != 0 || directorySize > endPos) return;
 
   std::string rawName;
   for (uint64_t pos = endPos - directorySize; pos + kHeaderSize <= endPos;) {
     unsigned char header[kHeaderSize];
     if (!ReadExactly(readAt, pos, header, kHeaderSize)) return;
-    if (Get32(header) != kHeaderSignature) return;
-    const uint16_t nameLength = Get16(header + 28);
-    const uint16_t extraLength = Get16(header + 30);
-    const uint16_t commentLength = Get16(header + 32);
+    if (endian::LoadLE32(header) != kHeaderSignature) return;
+    const uint16_t nameLength = endian::LoadLE16(header + 28);
+    const uint16_t extraLength = endian::LoadLE16(header + 30);
+    const uint16_t commentLength = endian::LoadLE16(header + 32);
     if (pos + kHeaderSize + nameLength > endPos) return;
     rawName.resize(nameLength);
     if (!ReadExactly(readAt, pos + kHeaderSize, rawName.data(), nameLength)) return;
-    if (!onName(DecodeZipName(rawName, Get16(header + 4), Get16(header + 8)))) return;
+    if (!onName(DecodeZipName(rawName, endian::LoadLE16(header + 4), endian::LoadLE16(header + 8)))) return;
     pos += kHeaderSize + nameLength + extraLength + commentLength;
   }
 }

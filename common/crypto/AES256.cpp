@@ -7,6 +7,7 @@
 #include "crypto/AESNI.h"
 #include "crypto/AESTables.h"
 #include "platform/Bytes.h"
+#include "platform/Endian.h"
 
 namespace pakton {
 namespace {
@@ -18,17 +19,8 @@ using aes::kTe;
 
 std::atomic<bool> gForcePortable{false};
 
-inline uint32_t LoadLE32(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
-  return v;
-}
-
-inline void StoreLE32(uint8_t* p, uint32_t v) {
-  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
-  std::memcpy(p, &v, 4);
-}
+using endian::LoadLE32;
+using endian::StoreLE32;
 
 inline uint8_t Byte(uint32_t w, int i) { return static_cast<uint8_t>(w >> (8 * i)); }
 

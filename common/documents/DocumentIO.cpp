@@ -9,29 +9,9 @@ namespace pakton {
 
 namespace {
 
-std::u16string UnitsFromBytes(std::string_view bytes, bool bigEndian) {
-  std::u16string units(bytes.size() / 2, u'\0');
-  for (size_t i = 0; i < units.size(); ++i) {
-    const auto first = static_cast<uint8_t>(bytes[2 * i]);
-    const auto second = static_cast<uint8_t>(bytes[2 * i + 1]);
-    units[i] = static_cast<char16_t>(bigEndian ? first << 8 | second : second << 8 | first);
-  }
-  return units;
-}
-
 // The conversions below keep a NUL as a character; the string readers cut at it first.
 std::string UnitsToUtf8(std::u16string_view units) {
   return Utf16ToUtf8(units, TInvalidText::itReplace);
-}
-
-std::string DecodeAnsi(std::string_view bytes) {
-  std::string text;
-  text.reserve(bytes.size());
-  for (const char byte : bytes) {
-    const auto value = static_cast<unsigned char>(byte);
-    AppendUtf8(text, DecodeCodepageByte(TCodepage::cpAnsi1252, value).value_or(value));
-  }
-  return text;
 }
 
 }  // namespace
@@ -58,7 +38,7 @@ size_t TDocumentReader::ReadCount(size_t unitSize) {
 std::string TDocumentReader::ReadWideString() {
   std::string bytes(ReadCount(2) * 2, '\0');
   FStream.ReadBuffer(bytes.data(), bytes.size());
-  return WideUnitsToUtf8(UnitsFromBytes(bytes, false));
+  return WideUnitsToUtf8(Utf16UnitsFromBytes(bytes, false));
 }
 
 std::string TDocumentReader::ReadAnsiString() {
@@ -91,14 +71,14 @@ std::string WideUnitsToUtf8(std::u16string_view units) {
 }
 
 std::string AnsiStringToUtf8(std::string_view bytes) {
-  return DecodeAnsi(bytes.substr(0, bytes.find('\0')));
+  return DecodeWindows1252(bytes.substr(0, bytes.find('\0')));
 }
 
 std::string DecodeTextFile(std::string_view bytes) {
   if (bytes.starts_with("\xEF\xBB\xBF")) return std::string(bytes.substr(3));
-  if (bytes.starts_with("\xFF\xFE")) return UnitsToUtf8(UnitsFromBytes(bytes.substr(2), false));
-  if (bytes.starts_with("\xFE\xFF")) return UnitsToUtf8(UnitsFromBytes(bytes.substr(2), true));
-  return DecodeAnsi(bytes);
+  if (bytes.starts_with("\xFF\xFE")) return UnitsToUtf8(Utf16UnitsFromBytes(bytes.substr(2), false));
+  if (bytes.starts_with("\xFE\xFF")) return UnitsToUtf8(Utf16UnitsFromBytes(bytes.substr(2), true));
+  return DecodeWindows1252(bytes);
 }
 
 }  // namespace pakton

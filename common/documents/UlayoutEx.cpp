@@ -139,10 +139,7 @@ std::string TFixedText<N, TUnit>::Text() const {
   if constexpr (sizeof(TUnit) == 1) {
     return AnsiStringToUtf8(std::string_view(reinterpret_cast<const char*>(FBytes), N));
   } else {
-    std::u16string units(N, u'\0');
-    for (size_t i = 0; i < N; ++i)
-      units[i] = static_cast<char16_t>(FBytes[2 * i] | FBytes[2 * i + 1] << 8);
-    return WideUnitsToUtf8(units);
+    return WideUnitsToUtf8(Utf16UnitsFromBytes(std::string_view(reinterpret_cast<const char*>(FBytes), 2 * N), false));
   }
 }
 

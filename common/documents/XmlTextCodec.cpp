@@ -29,12 +29,6 @@ void AppendReplacingMalformed(std::string_view utf8, std::string& out) {
 
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 
-// The five bytes Windows-1252 leaves undefined stand for the control characters of the same
-// value, both ways.
-char32_t DecodeAnsiByte(unsigned char byte) {
-  return DecodeCodepageByte(TCodepage::cpAnsi1252, byte).value_or(byte);
-}
-
 }  // namespace
 
 void TXmlTextDecoder::Decode(std::string_view bytes, std::string& out) {
@@ -47,7 +41,7 @@ void TXmlTextDecoder::Decode(std::string_view bytes, std::string& out) {
       DecodeUtf16(bytes, out);
       break;
     case TXmlTextEncoding::xeAnsi:
-      for (const char byte : bytes) AppendUtf8(out, DecodeAnsiByte(static_cast<unsigned char>(byte)));
+      for (const char byte : bytes) AppendUtf8(out, DecodeWindows1252Byte(static_cast<unsigned char>(byte)));
       break;
   }
 }
@@ -84,12 +78,7 @@ void TXmlTextDecoder::DecodeUtf16(std::string_view bytes, std::string& out) {
     bytes = joined;
   }
   const bool bigEndian = FEncoding == TXmlTextEncoding::xeUtf16BE;
-  std::u16string units(bytes.size() / 2, u'\0');
-  for (size_t i = 0; i < units.size(); ++i) {
-    const auto first = static_cast<unsigned char>(bytes[2 * i]);
-    const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
-    units[i] = static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
-  }
+  std::u16string units = Utf16UnitsFromBytes(bytes, bigEndian);
   size_t held = bytes.size() % 2;
   if (!units.empty() && IsHighSurrogate(units.back())) {
     units.pop_back();
@@ -115,7 +104,7 @@ std::string Utf8ToXmlAnsi(std::string_view utf8) {
   for (size_t pos = 0; NextCodePoint(utf8, pos, c, TInvalidText::itReplace);) {
     if (const auto byte = EncodeCodepageChar(TCodepage::cpAnsi1252, c)) {
       bytes += static_cast<char>(*byte);
-    } else if (c >= 0x80 && c <= 0xFF && DecodeAnsiByte(static_cast<unsigned char>(c)) == c) {
+    } else if (c >= 0x80 && c <= 0xFF && DecodeWindows1252Byte(static_cast<unsigned char>(c)) == c) {
       bytes += static_cast<char>(c);
     } else {
       bytes += '?';

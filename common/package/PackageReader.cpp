@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/Endian.h"
 #include "platform/Unicode.h"
 
 namespace pakton {
@@ -11,11 +12,7 @@ namespace {
 // Sections that are held in memory; no real key table, text or message comes near.
 constexpr int64_t kMaxInMemorySection = 64 * 1024 * 1024;
 
-int32_t Int32At(const uint8_t* bytes) {
-  uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) value = (value << 8) | bytes[i];
-  return static_cast<int32_t>(value);
-}
+int32_t Int32At(const uint8_t* bytes) { return static_cast<int32_t>(endian::LoadLE32(bytes)); }
 
 [[noreturn]] void Damaged() { throw EPackageError("Damaged package"); }
 

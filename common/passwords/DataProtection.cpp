@@ -78,12 +78,6 @@ struct TDerivedKeys {
   }
 };
 
-bool EqualInConstantTime(const uint8_t* a, const uint8_t* b, size_t size) {
-  uint8_t difference = 0;
-  for (size_t i = 0; i < size; ++i) difference |= a[i] ^ b[i];
-  return difference == 0;
-}
-
 // --- key files ---------------------------------------------------------------
 
 // nullopt when the key does not exist yet.
@@ -212,11 +206,11 @@ TBytes TDataProtector::Unprotect(std::span<const uint8_t> blob) const {
   const TDerivedKeys keys(key);
   SecureWipe(key);
 
-  if (!EqualInConstantTime(keys.Id.data(), blob.data() + kKeyIdOffset, kKeyIdSize))
+  if (!ConstantTimeEquals(std::span(keys.Id).first(kKeyIdSize), blob.subspan(kKeyIdOffset, kKeyIdSize)))
     Fail("value protected under another key", EKEYREJECTED);
   const size_t signedSize = blob.size() - kTagSize;
   const TSha256Digest tag = THmacSha256(keys.Mac).Mac(blob.data(), signedSize);
-  if (!EqualInConstantTime(tag.data(), blob.data() + signedSize, kTagSize)) Fail("damaged value", EBADMSG);
+  if (!ConstantTimeEquals(tag, blob.subspan(signedSize, kTagSize))) Fail("damaged value", EBADMSG);
 
   TMemoryStream header(std::string(blob.begin() + kLengthOffset, blob.begin() + kHeaderSize));
   const int64_t length = header.ReadInt64();

@@ -106,6 +106,17 @@ std::optional<unsigned char> EncodeCodepageChar(TCodepage codepage, char32_t cod
   return it->Byte;
 }
 
+char32_t DecodeWindows1252Byte(unsigned char byte) {
+  return DecodeCodepageByte(TCodepage::cpAnsi1252, byte).value_or(byte);
+}
+
+std::string DecodeWindows1252(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (const char c : bytes) AppendUtf8(text, DecodeWindows1252Byte(static_cast<unsigned char>(c)));
+  return text;
+}
+
 std::string CodepageToUtf8(TCodepage codepage, std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 4);

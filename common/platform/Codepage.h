@@ -27,6 +27,12 @@ std::string CodepageToUtf8(TCodepage codepage, std::string_view bytes);
 std::string Utf8ToCodepage(TCodepage codepage, std::string_view utf8);
 bool CanEncode(TCodepage codepage, std::string_view utf8);
 
+// Windows-1252 that never fails: the five bytes the code page leaves undefined stand for the
+// C1 controls of the same value (U+0081 for 0x81), as the platform that wrote such files
+// does, so they survive a save.
+char32_t DecodeWindows1252Byte(unsigned char byte);
+std::string DecodeWindows1252(std::string_view bytes);
+
 inline std::string AnsiToUtf8(std::string_view bytes) {
   return CodepageToUtf8(TCodepage::cpAnsi1252, bytes);
 }

@@ -2,6 +2,7 @@
 // Loads and stores of fixed-size integers: big-endian for the hash functions, little-endian
 // for the file formats.
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -29,31 +30,32 @@ inline void StoreBE64(uint8_t* p, uint64_t v) {
   std::memcpy(p, &v, 8);
 }
 
-// The byte-wise forms compile to single loads on little-endian machines and stay correct
-// on any other.
-inline uint16_t LoadLE16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
-inline uint32_t LoadLE32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
+template <class T>
+constexpr T ByteSwap(T v) {
+  if constexpr (sizeof(T) == 2) return static_cast<T>(__builtin_bswap16(v));
+  else if constexpr (sizeof(T) == 4) return static_cast<T>(__builtin_bswap32(v));
+  else return static_cast<T>(__builtin_bswap64(v));
 }
 
-inline uint64_t LoadLE64(const uint8_t* p) {
-  return static_cast<uint64_t>(LoadLE32(p)) | static_cast<uint64_t>(LoadLE32(p + 4)) << 32;
+template <class T>
+inline T LoadLE(const uint8_t* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  if constexpr (std::endian::native == std::endian::big) v = ByteSwap(v);
+  return v;
 }
 
-inline void StoreLE16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
+template <class T>
+inline void StoreLE(uint8_t* p, T v) {
+  if constexpr (std::endian::native == std::endian::big) v = ByteSwap(v);
+  std::memcpy(p, &v, sizeof v);
 }
 
-inline void StoreLE32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-inline void StoreLE64(uint8_t* p, uint64_t v) {
-  StoreLE32(p, static_cast<uint32_t>(v));
-  StoreLE32(p + 4, static_cast<uint32_t>(v >> 32));
-}
+inline uint16_t LoadLE16(const uint8_t* p) { return LoadLE<uint16_t>(p); }
+inline uint32_t LoadLE32(const uint8_t* p) { return LoadLE<uint32_t>(p); }
+inline uint64_t LoadLE64(const uint8_t* p) { return LoadLE<uint64_t>(p); }
+inline void StoreLE16(uint8_t* p, uint16_t v) { StoreLE(p, v); }
+inline void StoreLE32(uint8_t* p, uint32_t v) { StoreLE(p, v); }
+inline void StoreLE64(uint8_t* p, uint64_t v) { StoreLE(p, v); }
 
 }  // namespace pakton::endian

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/ChildProcess.h"
 #include "platform/FileDescriptor.h"
 
 namespace pakton {
@@ -27,33 +28,6 @@ struct TPipe {
     Write.Reset(fds[1]);
   }
 };
-
-[[noreturn]] void ExecChild(const std::vector<std::string>& argv, const TProcessOptions& options,
-                            TPipe& in, TPipe& out, TPipe& err, TPipe& report) {
-  ::setpgid(0, 0);
-  ::dup2(in.Read.Get(), STDIN_FILENO);
-  ::dup2(out.Write.Get(), STDOUT_FILENO);
-  ::dup2(err.Write.Get(), STDERR_FILENO);
-  ::signal(SIGPIPE, SIG_DFL);
-  for (const auto& [name, value] : options.Environment) {
-    if (value.empty())
-      ::unsetenv(name.c_str());
-    else
-      ::setenv(name.c_str(), value.c_str(), 1);
-  }
-  if (!options.WorkingDir.empty() && ::chdir(options.WorkingDir.c_str()) != 0) {
-    const int error = errno;
-    [[maybe_unused]] auto written = ::write(report.Write.Get(), &error, sizeof error);
-    ::_exit(127);
-  }
-  std::vector<char*> args;
-  for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  ::execvp(args[0], args.data());
-  const int error = errno;
-  [[maybe_unused]] auto written = ::write(report.Write.Get(), &error, sizeof error);
-  ::_exit(127);
-}
 
 // Shuttles standard input and output until both output pipes close or time runs out.
 bool Pump(const std::string& input, TFileDescriptor& in, TFileDescriptor& out,
@@ -109,9 +83,13 @@ TProcessResult RunProcess(const std::vector<std::string>& argv, const TProcessOp
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGPIPE, &ignore, &previous);
 
+  const TExecArgs args(argv);
+  const TChildSetup setup{.StdIn = in.Read.Get(), .StdOut = out.Write.Get(), .StdErr = err.Write.Get(),
+                          .Environment = options.Environment, .WorkingDir = options.WorkingDir,
+                          .ReportFd = report.Write.Get()};
   const pid_t pid = ::fork();
   if (pid < 0) throw EProcessError(std::string("fork failed: ") + std::strerror(errno));
-  if (pid == 0) ExecChild(argv, options, in, out, err, report);
+  if (pid == 0) ExecInChild(args, setup);
 
   in.Read.Close();
   out.Write.Close();

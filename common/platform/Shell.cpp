@@ -9,32 +9,18 @@
 #include <chrono>
 #include <system_error>
 
+#include "platform/ChildProcess.h"
 #include "platform/Process.h"
 
 namespace pakton {
 
 namespace {
 
-[[noreturn]] void ExecChild(const std::vector<std::string>& argv,
-                            const std::filesystem::path& workingDir, int reportFd) {
-  ::setsid();
-  if (!workingDir.empty() && ::chdir(workingDir.c_str()) != 0) {
-    const int error = errno;
-    (void)!::write(reportFd, &error, sizeof error);
-    ::_exit(127);
-  }
+// Detached programs get a session of their own and /dev/null for input and output.
+[[noreturn]] void ExecDetached(const TExecArgs& args, const std::filesystem::path& workingDir, int reportFd) {
   const int devNull = ::open("/dev/null", O_RDWR);
-  if (devNull >= 0) {
-    ::dup2(devNull, STDIN_FILENO);
-    ::dup2(devNull, STDOUT_FILENO);
-  }
-  std::vector<char*> args;
-  for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  ::execvp(args[0], args.data());
-  const int error = errno;
-  (void)!::write(reportFd, &error, sizeof error);
-  ::_exit(127);
+  ExecInChild(args, {.StdIn = devNull, .StdOut = devNull, .NewSession = true, .WorkingDir = workingDir,
+                     .ReportFd = reportFd});
 }
 
 bool IsProgramFile(const std::filesystem::path& file) {
@@ -66,6 +52,7 @@ bool CallFileManager(const char* method, const std::filesystem::path& path) {
 
 bool LaunchDetached(const std::vector<std::string>& argv, const std::filesystem::path& workingDir) {
   if (argv.empty()) return false;
+  const TExecArgs args(argv);
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) return false;
   const pid_t child = ::fork();
@@ -77,7 +64,7 @@ bool LaunchDetached(const std::vector<std::string>& argv, const std::filesystem:
   if (child == 0) {
     // The grandchild is adopted by init, so nobody has to wait for it.
     ::close(report[0]);
-    if (::fork() == 0) ExecChild(argv, workingDir, report[1]);
+    if (::fork() == 0) ExecDetached(args, workingDir, report[1]);
     ::_exit(0);
   }
   ::close(report[1]);
@@ -94,6 +81,7 @@ bool LaunchDetached(const std::vector<std::string>& argv, const std::filesystem:
 
 bool LaunchAndWatch(const std::vector<std::string>& argv, std::chrono::milliseconds patience) {
   if (argv.empty()) return false;
+  const TExecArgs args(argv);
   int outcome[2];
   if (::pipe2(outcome, O_CLOEXEC) != 0) return false;
   const pid_t watcher = ::fork();
@@ -102,7 +90,7 @@ bool LaunchAndWatch(const std::vector<std::string>& argv, std::chrono::milliseco
     // afterwards is adopted by init, so nobody has to wait for it.
     ::close(outcome[0]);
     const pid_t program = ::fork();
-    if (program == 0) ExecChild(argv, {}, -1);  // a failed start exits with 127
+    if (program == 0) ExecDetached(args, {}, -1);  // a failed start exits with 127
     char result = 'f';
     const auto deadline = std::chrono::steady_clock::now() + patience;
     while (program > 0) {

@@ -13,28 +13,9 @@ constexpr std::string_view kBomUtf16Le = "\xFF\xFE";
 constexpr std::string_view kBomUtf16Be = "\xFE\xFF";
 
 std::string DecodeUtf16(std::string_view bytes, bool bigEndian) {
-  std::u16string units;
-  units.reserve(bytes.size() / 2);
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    const auto first = static_cast<unsigned char>(bytes[i]);
-    const auto second = static_cast<unsigned char>(bytes[i + 1]);
-    units.push_back(static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first));
-  }
-  std::string text = Utf16ToUtf8(units, TInvalidText::itReplace);
+  std::string text = Utf16ToUtf8(Utf16UnitsFromBytes(bytes, bigEndian), TInvalidText::itReplace);
   // A dangling odd byte is a broken unit, not something to drop silently.
   if (bytes.size() % 2 != 0) AppendUtf8(text, kReplacementChar);
-  return text;
-}
-
-// The five bytes Windows-1252 leaves undefined map to the C1 controls of the same value,
-// as the platform that wrote such files does, so nothing is lost.
-std::string DecodeWindows1252(std::string_view bytes) {
-  std::string text;
-  text.reserve(bytes.size());
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    AppendUtf8(text, DecodeCodepageByte(TCodepage::cpAnsi1252, byte).value_or(byte));
-  }
   return text;
 }
 

@@ -104,6 +104,16 @@ size_t CodePointCount(std::string_view text) {
   return count;
 }
 
+std::u16string Utf16UnitsFromBytes(std::string_view bytes, bool bigEndian) {
+  std::u16string units(bytes.size() / 2, u'\0');
+  for (size_t i = 0; i < units.size(); ++i) {
+    const auto first = static_cast<unsigned char>(bytes[2 * i]);
+    const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
+    units[i] = static_cast<char16_t>(bigEndian ? first << 8 | second : second << 8 | first);
+  }
+  return units;
+}
+
 std::u16string Utf8ToUtf16(std::string_view text, TInvalidText invalid) {
   std::u16string out;
   out.reserve(text.size());

@@ -30,6 +30,9 @@ std::u32string Utf8ToCodePoints(std::string_view text, TInvalidText invalid = TI
 std::string CodePointsToUtf8(std::u32string_view codePoints);
 size_t CodePointCount(std::string_view text);
 
+// The 16-bit units of bytes in the given byte order; an odd last byte is left out.
+std::u16string Utf16UnitsFromBytes(std::string_view bytes, bool bigEndian);
+
 std::u16string Utf8ToUtf16(std::string_view text, TInvalidText invalid = TInvalidText::itThrow);
 std::string Utf16ToUtf8(std::u16string_view text, TInvalidText invalid = TInvalidText::itThrow);
 
