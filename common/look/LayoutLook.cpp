@@ -2,52 +2,69 @@
 
 #include <cmath>
 
+#include "look/WindowElements.h"
+
 namespace pakton {
 
 namespace {
 
-class TScaler {
+using enum TWindowElement;
+
+// Reads an element's fields through the element table, scaled to the screen.
+class TElementReader {
 public:
-  explicit TScaler(double dpi) : FDpi(dpi) {}
-  int operator()(int value) const { return ScaleCoordinate(value, FDpi); }
-  TRect Rect(int left, int top, int width, int height) const {
-    return {(*this)(left), (*this)(top), (*this)(width), (*this)(height)};
+  TElementReader(const TSDFLayoutEx& layout, double dpi) : FLayout(layout), FDpi(dpi) {}
+
+  int Scale(int value) const { return ScaleCoordinate(value, FDpi); }
+  TRect Bounds(TWindowElement element) const {
+    const TRect design = DesignBounds(FLayout, element);
+    return {Scale(design.Left), Scale(design.Top), Scale(design.Width), Scale(design.Height)};
   }
+  TFontLook Font(TWindowElement element) const {
+    const TSDFFont& font = FLayout.*ElementInfo(element).Font;
+    return {.Color = ResolveColor(font.Color),
+            .Face = font.Name.Text(),
+            .Size = FontPixels(font.size),
+            .Bold = font.Bold != 0,
+            .Italic = font.Italic != 0,
+            .Underline = font.Underline != 0,
+            .StrikeOut = font.StrikeOut != 0};
+  }
+  TColor StoredColor(TWindowElement element) const { return FLayout.*ElementInfo(element).Color; }
+  TColor Color(TWindowElement element) const { return ResolveColor(StoredColor(element)); }
+  TColor SecondColor(TWindowElement element) const {
+    return ResolveColor(FLayout.*ElementInfo(element).SecondColor);
+  }
+  std::string Text(TWindowElement element) const { return (FLayout.*ElementInfo(element).Text).Text(); }
+  std::string Address(TWindowElement element) const {
+    return (FLayout.*ElementInfo(element).Address).Text();
+  }
+
+  TLabelLook Label(TWindowElement element) const {
+    TLabelLook label{.Caption = Text(element), .Font = Font(element), .Bounds = Bounds(element)};
+    label.Visible = !IsBlankText(label.Caption);
+    return label;
+  }
+  TEditLook Edit(TWindowElement element) const {
+    return {.Color = Color(element), .Font = Font(element), .Bounds = Bounds(element)};
+  }
+  TButtonLook Button(TWindowElement element) const {
+    return {.Caption = Text(element),
+            .BackColor = Color(element),
+            .HoverColor = DarkenColor(StoredColor(element), 10),
+            .Font = Font(element),
+            .Bounds = Bounds(element)};
+  }
+
+private:
   // Font sizes are points; 0 keeps the platform's usual 8 points.
   int FontPixels(int points) const {
     return static_cast<int>(std::nearbyint((points > 0 ? points : 8) * FDpi / 72.0));
   }
 
-private:
+  const TSDFLayoutEx& FLayout;
   double FDpi;
 };
-
-TFontLook FontFromRecord(const TSDFFont& font, const TScaler& scale) {
-  return {.Color = ResolveColor(font.Color),
-          .Face = font.Name.Text(),
-          .Size = scale.FontPixels(font.size),
-          .Bold = font.Bold != 0,
-          .Italic = font.Italic != 0,
-          .Underline = font.Underline != 0,
-          .StrikeOut = font.StrikeOut != 0};
-}
-
-TLabelLook Label(const TTextInfo& text, const TSDFFont& font, int left, int top, int width,
-                 int height, const TScaler& scale) {
-  TLabelLook label{.Caption = text.Text(), .Font = FontFromRecord(font, scale),
-                   .Bounds = scale.Rect(left, top, width, height)};
-  label.Visible = !IsBlankText(label.Caption);
-  return label;
-}
-
-TButtonLook Button(const TTextInfo& text, TColor color, const TSDFFont& font, int top, int left,
-                   int width, int height, const TScaler& scale) {
-  return {.Caption = text.Text(),
-          .BackColor = ResolveColor(color),
-          .HoverColor = DarkenColor(color, 10),
-          .Font = FontFromRecord(font, scale),
-          .Bounds = scale.Rect(left, top, width, height)};
-}
 
 }  // namespace
 
@@ -79,59 +96,43 @@ std::string GetLang(const TSDFLayoutEx& layout, int index) {
 }
 
 TWindowLook ApplyLayout(const TSDFLayoutEx& l, double dpi) {
-  const TScaler scale(dpi);
+  const TElementReader read(l, dpi);
   TWindowLook look;
-  look.Width = scale(662);
-  look.Height = scale(423);
-  look.CaptionHeight = scale(22);
-  look.GradientStart = ResolveColor(l.GradientPanelStart);
-  look.GradientEnd = ResolveColor(l.GradientPanelEnde);
-  look.CaptionBack = ResolveColor(l.lblCaptionBack);
-  look.CaptionFont = FontFromRecord(l.lblCaptionText, scale);
-  look.CaptionFont.Color = ResolveColor(l.lblCaptionBackText);
+  look.Width = read.Scale(kDesignWindow.Width);
+  look.Height = read.Scale(kDesignWindow.Height);
+  look.CaptionHeight = read.Scale(kDesignWindow.CaptionHeight);
+  look.GradientStart = read.Color(weBackground);
+  look.GradientEnd = read.SecondColor(weBackground);
+  look.CaptionBack = read.Color(weCaptionBar);
+  look.CaptionFont = read.Font(weCaptionBar);
+  look.CaptionFont.Color = read.SecondColor(weCaptionBar);
   look.Help = {.Caption = "?", .BackColor = look.CaptionBack,
-               .HoverColor = DarkenColor(l.lblCaptionBack, 10), .Font = look.CaptionFont};
+               .HoverColor = DarkenColor(read.StoredColor(weCaptionBar), 10), .Font = look.CaptionFont};
 
-  look.PasswordLabel = Label(l.lblLabelPasswortText, l.lblLabelPasswortTextColor,
-                             l.lblLabelPasswortLeft, l.lblLabelPasswortTop,
-                             l.lblLabelPasswortWidth, l.lblLabelPasswortHeight, scale);
-  look.Password = {.Color = ResolveColor(l.editPasswortColor),
-                   .Font = FontFromRecord(l.editPasswortFontColor, scale),
-                   .Bounds = scale.Rect(l.editPasswortLeft, l.editPasswortTop,
-                                        l.editPasswortWidth, l.editPasswortHeight)};
-  look.PathLabel = Label(l.lblLabelPathText, l.lblLabelPathTextColor, l.lblLabelPathLeft,
-                         l.lblLabelPathTop, l.lblLabelPathWidth, l.lblLabelPathHeight, scale);
-  look.Path = {.Color = ResolveColor(l.editPathColor),
-               .Font = FontFromRecord(l.editPathFontColor, scale),
-               .Bounds = scale.Rect(l.editPathLeft, l.editPathTop, l.editPathWidth, l.editPathHeight)};
-  look.StatusLine = Label(l.lblHintText, l.lblHintColor, l.lblHintLeft, l.lblHintTop,
-                          l.lblHintWidth, l.lblHintHeight, scale);
-  look.HelpLink = Label(l.lblHelpLinkText, l.lblHelpLinkTextColor, l.lblHelpLinkLeft,
-                        l.lblHelpLinkTop, l.lblHelpLinkWidth, l.lblHelpLinkHeight, scale);
-  look.HelpLinkAddress = l.lblHelpLinkLink.Text();
+  look.PasswordLabel = read.Label(wePasswordLabel);
+  look.Password = read.Edit(wePasswordField);
+  look.PathLabel = read.Label(wePathLabel);
+  look.Path = read.Edit(wePathField);
+  look.StatusLine = read.Label(weStatusLine);
+  look.HelpLink = read.Label(weWebLink);
+  look.HelpLinkAddress = read.Address(weWebLink);
 
   look.Words = TControlWords::Parse(GetLang(l, miControlWords));
-  look.ProgressColor = ResolveColor(l.ProgressColor);
-  look.Progress = scale.Rect(l.ProgressLeft, l.ProgressTop, l.ProgressWidth, l.ProgressHeight);
+  look.ProgressColor = read.Color(weProgress);
+  look.Progress = read.Bounds(weProgress);
   look.MarqueeMode = UsesMarquee(look.Words, l.ProgressWidth, l.ProgressHeight);
   look.VerticalProgress = l.ProgressHeight > l.ProgressWidth;
 
-  look.InfoBack = ResolveColor(l.RicheditBack);
-  look.Info = scale.Rect(l.RicheditLeft, l.RicheditTop, l.RicheditWidth, l.RicheditHeight);
-  look.Logo = scale.Rect(l.imgLeft, l.imgTop, l.imgWidth, l.imgHeight);
+  look.InfoBack = read.Color(weInfoBox);
+  look.Info = read.Bounds(weInfoBox);
+  look.Logo = read.Bounds(weLogo);
 
-  look.PathButton = Button(l.btnPathText, l.btnPathColor, l.btnPathTextColor, l.btnPathTop,
-                           l.btnPathLeft, l.btnPathWidth, l.btnPathHeight, scale);
-  look.PasswordButton = Button(l.btnPwdText, l.btnPwdColor, l.btnPwdTextColor, l.btnPwdTop,
-                               l.btnPwdLeft, l.btnPwdWidth, l.btnPwdHeight, scale);
-  look.OK = Button(l.btnOKText, l.btnOKColor, l.btnOKTextColor, l.btnOKTop, l.btnOKLeft,
-                   l.btnOKWidth, l.btnOKHeight, scale);
-  look.Import = Button(l.btnImportText, l.btnImportColor, l.btnImportTextColor, l.btnImportTop,
-                       l.btnImportLeft, l.btnImportWidth, l.btnImportHeight, scale);
-  look.Cancel = Button(l.btnAbbruchText, l.btnAbbruchColor, l.btnAbbruchTextColor,
-                       l.btnAbbruchTop, l.btnAbbruchLeft, l.btnAbbruchWidth, l.btnAbbruchHeight,
-                       scale);
-  look.Wave = scale.Rect(l.btnWaveLeft, l.btnWaveTop, l.btnWaveWidth, l.btnWaveHeight);
+  look.PathButton = read.Button(wePathButton);
+  look.PasswordButton = read.Button(wePasswordButton);
+  look.OK = read.Button(weOKButton);
+  look.Import = read.Button(weImportButton);
+  look.Cancel = read.Button(weCancelButton);
+  look.Wave = read.Bounds(weVoiceButton);
   return look;
 }
 

@@ -1,27 +1,17 @@
 #include "look/WindowLook.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cmath>
+
+#include "platform/Text.h"
 
 namespace pakton {
 
-namespace {
-
-std::string Upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
-
-}  // namespace
-
 int ScaleCoordinate(int value, double dpi) {
-  return static_cast<int>(std::nearbyint(value * dpi / 96.0));
+  return static_cast<int>(std::nearbyint(value * dpi / kDesignDpi));
 }
 
 TControlWords TControlWords::Parse(const std::string& text) {
-  const std::string upper = Upper(text);
+  const std::string upper = AsciiUpper(text);
   const auto has = [&](const char* word) { return upper.find(word) != std::string::npos; };
   return {.NoDot = has("NODOT"),
           .NoAutoHelp = has("NOAUTOHELP"),
@@ -33,15 +23,24 @@ bool UsesMarquee(const TControlWords& words, int progressWidth, int progressHeig
   return !words.NoDot && progressHeight <= progressWidth;
 }
 
-bool IsBlankText(const std::string& text) {
-  return text.find_first_not_of(" \t\r\n") == std::string::npos;
-}
+bool IsBlankText(const std::string& text) { return Trim(text).empty(); }
 
 std::string AddressOrEmpty(const std::string& text) {
-  if (text.size() >= 2 && std::tolower(static_cast<unsigned char>(text[0])) == 'n' &&
-      std::tolower(static_cast<unsigned char>(text[1])) == 'o')
-    return {};
-  return text;
+  return StartsWithAscii(text, "no") ? std::string() : text;
+}
+
+int TWindowLook::FollowWidth(int design) const {
+  return static_cast<int>(design * Width / static_cast<double>(kDesignWindow.Width) + 0.5);
+}
+
+TMessageViewLook MessageViewLook(const TWindowLook& look) {
+  const auto grown = [&look](const TRect& r) {
+    return TRect{look.FollowWidth(r.Left), look.FollowWidth(r.Top), look.FollowWidth(r.Width),
+                 look.FollowWidth(r.Height)};
+  };
+  return {.Info = grown(kDesignMessageView.Info),
+          .Cancel = grown(kDesignMessageView.Cancel),
+          .OK = grown(kDesignMessageView.OK)};
 }
 
 }  // namespace pakton

@@ -7,6 +7,15 @@
 
 namespace pakton {
 
+// The resolution that theme coordinates are given in.
+inline constexpr double kDesignDpi = 96;
+
+// The window at the design resolution: its client area and the caption bar at its top.
+struct TDesignWindow {
+  int Width, Height, CaptionHeight;
+};
+inline constexpr TDesignWindow kDesignWindow{.Width = 662, .Height = 423, .CaptionHeight = 22};
+
 // A theme coordinate at the screen's resolution: value * dpi / 96, rounded half to even.
 int ScaleCoordinate(int value, double dpi);
 
@@ -17,6 +26,7 @@ struct TControlWords {
   bool ToDesk = false;
   bool Explore = false;
   static TControlWords Parse(const std::string& text);
+  bool operator==(const TControlWords&) const = default;
 };
 
 // The bullet marquee shows progress unless "NODOT" is set or the area is taller than wide;
@@ -29,14 +39,11 @@ bool IsBlankText(const std::string& text);
 // Messages 48 and 49: a text beginning with "no" in any case stands for no address.
 std::string AddressOrEmpty(const std::string& text);
 
-}  // namespace pakton
-
-namespace pakton {
-
 // The stub window's look, already scaled to the screen: what ApplyLayout makes of a layout
 // and what a front end draws. Colours are 0x00BBGGRR.
 struct TRect {
   int Left = 0, Top = 0, Width = 0, Height = 0;
+  bool operator==(const TRect&) const = default;
 };
 
 struct TFontLook {
@@ -44,6 +51,7 @@ struct TFontLook {
   std::string Face;  // empty: the toolkit's default face
   int Size = 0;      // pixels; 0: the toolkit's default
   bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
+  bool operator==(const TFontLook&) const = default;
 };
 
 struct TLabelLook {
@@ -51,12 +59,14 @@ struct TLabelLook {
   TFontLook Font;
   TRect Bounds;
   bool Visible = true;
+  bool operator==(const TLabelLook&) const = default;
 };
 
 struct TEditLook {
   uint32_t Color = 0xFFFFFF;
   TFontLook Font;
   TRect Bounds;
+  bool operator==(const TEditLook&) const = default;
 };
 
 struct TButtonLook {
@@ -65,10 +75,12 @@ struct TButtonLook {
   uint32_t HoverColor = 0xF0F0F0;
   TFontLook Font;
   TRect Bounds;
+  bool operator==(const TButtonLook&) const = default;
 };
 
 struct TWindowLook {
-  int Width = 662, Height = 423, CaptionHeight = 22;
+  int Width = kDesignWindow.Width, Height = kDesignWindow.Height;
+  int CaptionHeight = kDesignWindow.CaptionHeight;
   uint32_t CaptionBack = 0xFFFFFF;
   TFontLook CaptionFont;
   TButtonLook Help;
@@ -83,6 +95,21 @@ struct TWindowLook {
   bool VerticalProgress = false;
   TButtonLook PathButton, PasswordButton, OK, Import, Cancel;
   TControlWords Words;
+
+  // A length of the design size grown with the window: times Width / 662, rounded half up.
+  int FollowWidth(int design) const;
+  bool operator==(const TWindowLook&) const = default;
 };
+
+// The window showing a decrypted message: the info box fills it, cancel and OK sit below.
+// Rectangles are below the caption bar, like the others.
+struct TMessageViewLook {
+  TRect Info, Cancel, OK;
+};
+inline constexpr TMessageViewLook kDesignMessageView{
+    .Info = {16, 8, 633, 321}, .Cancel = {16, 336, 305, 49}, .OK = {344, 336, 305, 49}};
+
+// The message view grown with the window (TWindowLook::FollowWidth).
+TMessageViewLook MessageViewLook(const TWindowLook& look);
 
 }  // namespace pakton

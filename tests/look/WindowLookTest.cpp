@@ -36,5 +36,19 @@ TEST(StubLook, BlankLabelsAndNoAddresses) {
   EXPECT_EQ(AddressOrEmpty("n"), "n");
 }
 
+// The message view grows with the window's width, halves rounded up.
+TEST(StubLook, MessageViewGrowsWithTheWindow) {
+  TWindowLook look;
+  EXPECT_EQ(MessageViewLook(look).Info, kDesignMessageView.Info);
+  EXPECT_EQ(MessageViewLook(look).OK, kDesignMessageView.OK);
+  look.Width = ScaleCoordinate(kDesignWindow.Width, 144);
+  const TMessageViewLook view = MessageViewLook(look);
+  EXPECT_EQ(view.Info, (TRect{24, 12, 950, 482}));
+  EXPECT_EQ(view.Cancel, (TRect{24, 504, 458, 74}));
+  EXPECT_EQ(view.OK, (TRect{516, 504, 458, 74}));
+  EXPECT_EQ(look.FollowWidth(3), 5);  // 4.5
+  EXPECT_EQ(look.FollowWidth(14), 21);
+}
+
 }  // namespace
 }  // namespace pakton
