@@ -46,6 +46,28 @@ function(pakton_benchmark name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 
+# pakton_embed_file(TARGET SYMBOL FILE)
+# Links the bytes of FILE into TARGET between the symbols SYMBOL_begin and SYMBOL_end
+# (cmdline/EmbeddedFile.h reads them). FILE may be made by the build.
+function(pakton_embed_file target symbol file)
+  set(asm ${CMAKE_CURRENT_BINARY_DIR}/${target}_${symbol}.S)
+  file(CONFIGURE OUTPUT ${asm} @ONLY CONTENT [[
+  .section .rodata
+  .balign 16
+  .global @symbol@_begin
+@symbol@_begin:
+  .incbin "@file@"
+  .global @symbol@_end
+@symbol@_end:
+  .byte 0
+  .section .note.GNU-stack,"",@progbits
+]])
+  # Its own object library: the C++ warning flags mean nothing to the assembler.
+  add_library(${target}_${symbol} OBJECT ${asm})
+  set_source_files_properties(${asm} PROPERTIES OBJECT_DEPENDS ${file})
+  target_sources(${target} PRIVATE $<TARGET_OBJECTS:${target}_${symbol}>)
+endfunction()
+
 # pakton_static_capable(NAME SHARED_TARGET ARCHIVE)
 # An interface library NAME for a system library: programs whose PAKTON_STATIC property is
 # ON link its archive ARCHIVE (e.g. libz.a), every other program the shared SHARED_TARGET.

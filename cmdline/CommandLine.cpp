@@ -1,7 +1,6 @@
 #include "CommandLine.h"
 
 #include <algorithm>
-#include <cctype>
 #include <exception>
 #include <stdexcept>
 #include <system_error>
@@ -26,19 +25,6 @@ constexpr std::array<TSwitchInfo, kSwitchCount - 1> kSwitches{{
     {"PHP", 0},  {"WAV", 0},  {"COF", 0},  {"CLO", 0},
 }};
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 bool IsFile(const std::filesystem::path& path) {
   std::error_code error;
   return !path.empty() && std::filesystem::is_regular_file(path, error);
@@ -54,7 +40,7 @@ TSwitch SwitchIndex(std::string_view argument) {
   if (!argument.empty() && (argument.front() == '/' || argument.front() == '-'))
     argument.remove_prefix(1);
   for (size_t i = 0; i < kSwitches.size(); ++i)
-    if (kSwitches[i].Name && EqualsNoCase(argument, kSwitches[i].Name))
+    if (kSwitches[i].Name && SameTextAscii(argument, kSwitches[i].Name))
       return static_cast<TSwitch>(i);
   return swUnknown;
 }
@@ -67,7 +53,7 @@ bool IsValidCombination(int sum) {
 
 bool HasSilentSwitch(const std::vector<std::string>& args) {
   return std::any_of(args.begin(), args.end(), [](const std::string& arg) {
-    return EqualsNoCase(arg, "/SI") || EqualsNoCase(arg, "-SI");
+    return SameTextAscii(arg, "/SI") || SameTextAscii(arg, "-SI");
   });
 }
 
@@ -206,7 +192,7 @@ int TCommandParser::ApplySwitch(TSwitch index, const std::string& value, TComman
     case swCOF:
       return existing(command.paraCOF, "Kommandodatei existiert nicht!");
     case swCLO:
-      command.paraCloud = Upper(value);
+      command.paraCloud = AsciiUpper(value);
       return Check(command.paraCloud == "DB" || command.paraCloud == "GD" ||
                        command.paraCloud == "OD",
                    "Falscher Cloud Parameter!");

@@ -1,23 +1,12 @@
 #include "GeneratorRequest.h"
 
-#include <cctype>
 #include <charconv>
+
+#include "platform/Text.h"
 
 namespace pakton {
 
 namespace {
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
-  return text;
-}
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::optional<int> ToInt(std::string_view text) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
@@ -48,7 +37,7 @@ TGenerator ParseGeneratorRequest(std::string_view request) {
     request.remove_prefix(comma == std::string_view::npos ? request.size() : comma + 1);
     const size_t equals = piece.find('=');
     if (equals == std::string_view::npos) continue;
-    const std::string name = Lower(Trim(piece.substr(0, equals)));
+    const std::string name = AsciiLower(Trim(piece.substr(0, equals)));
     const std::string_view value = piece.substr(equals + 1);
     if (name == "n" || name == "c") {
       const std::optional<int> number = ToInt(Trim(value));
@@ -59,7 +48,7 @@ TGenerator ParseGeneratorRequest(std::string_view request) {
       (name == "n" ? generator.Anzahl : generator.Laenge) = *number;
     } else if (name == "sa") {
       // Only the first character counts: "12" groups after every character.
-      const bool digit = !value.empty() && std::isdigit(static_cast<unsigned char>(value.front()));
+      const bool digit = !value.empty() && value.front() >= '0' && value.front() <= '9';
       generator.SepAfter = digit ? value.front() - '0' : 4;
       generator.seperator = '-';
     } else if (name == "app") {

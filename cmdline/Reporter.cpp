@@ -42,7 +42,7 @@ void TReporter::Progress(int percent) {
   FBarShown = true;
 }
 
-void TReporter::HideProgress() {
+void TReporter::Done() {
   if (FLogKind == TLogKind::lkSilent) return;
   ClearBar();
   FOut << std::flush;
@@ -58,6 +58,8 @@ void TReporter::ShowAlways(const std::string& text) {
   FOut << std::flush;
   FErr << text << '\n' << std::flush;
 }
+
+bool TReporter::CancelRequested() const { return TCancelRequest::Requested(); }
 
 void TCancelRequest::InstallInterruptHandler() {
   struct sigaction action {};

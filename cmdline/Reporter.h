@@ -6,11 +6,13 @@
 #include <ostream>
 #include <string>
 
+#include "creation/CreationReporter.h"
+
 namespace pakton {
 
 enum class TLogKind { lkScreen, lkSilent };
 
-class TReporter {
+class TReporter : public TCreationReporter {
 public:
   // progressBar: draw the bar on out (only sensible when out is a terminal).
   TReporter(std::ostream& out, std::ostream& err, bool progressBar);
@@ -18,11 +20,14 @@ public:
   TLogKind LogKind() const { return FLogKind; }
   void SetLogKind(TLogKind kind) { FLogKind = kind; }
 
-  void Log(const std::string& line);
+  void Log(const std::string& line) override;
   // 0..100; a bar on a terminal, nothing otherwise (the log lines tell the steps).
-  void Progress(int percent);
-  void HideProgress();
-  void ShowError(const std::string& text);
+  void Progress(int percent) override;
+  void ShowError(const std::string& text) override;
+  // Clears the bar.
+  void Done() override;
+  // Ctrl-C, see TCancelRequest.
+  bool CancelRequested() const override;
   // Shown in every mode: something the user must fix before any run can work.
   void ShowAlways(const std::string& text);
 

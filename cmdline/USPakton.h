@@ -1,21 +1,17 @@
 #pragma once
-// paktoncmd from start to end: folders, parsing, loading, writer assembly, then one package
-// or a series of packages with their archives and password-list outputs.
+// paktoncmd from start to end: folders, parsing, the default theme and info text, loading,
+// then the shared creation run fed with what the switches asked for.
 
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "CommandLine.h"
-#include "GeneratorRequest.h"
-#include "Outputs.h"
+#include "CommandLoader.h"
 #include "Reporter.h"
-#include "documents/USDFJobEx.h"
-#include "documents/USDFThemeEx.h"
-#include "package/USelfdecryptor.h"
+#include "creation/CreationRun.h"
 #include "platform/TempFiles.h"
 
 namespace pakton {
@@ -43,17 +39,11 @@ private:
   void PrepareFolders();
   TExitStatus RunJob(const std::vector<std::string>& args);
   bool PrepareTheme();
-  bool LoadInputs();
-  bool LoadSources();
-  bool GeneratePasswordList(int limit);
   bool CheckControlScript();
-  void AssembleWriter();
-  void AttachHandlers();
 
-  TExitStatus RunSeries();
-  TExitStatus RunSingle();
-  bool MakePackage(const std::filesystem::path& package);
-  void WritePasswordListOutput(const std::vector<std::string>& lines, const char* extension);
+  TCreationInputs CreationInputs() const;
+  TThemeModeInputs ThemeModeInputs() const;
+  TPasswordPlan PasswordPlan() const;
 
   bool InJobMode() const { return FCommand.Has(swJ); }
   bool HasPasswordSwitch() const;
@@ -66,18 +56,8 @@ private:
   std::filesystem::path FThemeFolder;
 
   TCommand FCommand;
-  TGenerator FGenerator;
-  TSelfdecryptor sdf;
-  TSDFJobEx FJob;
-  std::shared_ptr<TSDFThemeEx> FTheme = std::make_shared<TSDFThemeEx>();
+  TLoadedCommand FLoaded;
   bool FThemeInForce = false;
-  std::vector<std::string> FPasswordList;
-  std::vector<std::string> FSourceList;
-  std::vector<std::string> FQuestionLines;
-  std::vector<std::string> FEncryptedLines;
-  std::string FNotToCompress;
-  std::string FWaveFile;
-  TArchiveKind FArchiveKind = TArchiveKind::akNone;
 };
 
 }  // namespace pakton

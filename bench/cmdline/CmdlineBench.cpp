@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "SourceScan.h"
-#include "documents/USDFThemeEx.h"
 #include "BenchSupport.h"
+#include "creation/SourceScan.h"
+#include "documents/USDFThemeEx.h"
 #include "package/USelfdecryptor.h"
 #include "platform/Process.h"
 #include "platform/TempFiles.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "CmdlineTestSupport.h"
+#include "WorkingDir.h"
 #include "CommandLine.h"
 
 namespace pakton::test {

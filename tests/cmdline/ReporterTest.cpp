@@ -22,7 +22,7 @@ TEST(ReporterTest, ScreenModeLogsLinesBarAndErrors) {
   reporter.Progress(50);  // unchanged: not drawn again
   reporter.Log("Bearbeite: a.txt");
   reporter.Progress(150);
-  reporter.HideProgress();
+  reporter.Done();
   reporter.ShowError("Fehler Quellliste leer!");
   const std::string bar50 = "\r[" + std::string(20, '#') + std::string(20, ' ') + "] 50 %";
   const std::string bar100 = "\r[" + std::string(40, '#') + "] 100 %";

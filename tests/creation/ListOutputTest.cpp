@@ -1,7 +1,8 @@
+#include "creation/ListOutput.h"
+
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "ListOutput.h"
 
 namespace pakton {
 namespace {

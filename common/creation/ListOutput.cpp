@@ -1,4 +1,4 @@
-#include "ListOutput.h"
+#include "creation/ListOutput.h"
 
 #include "passwords/PasswordLists.h"
 #include "platform/Codepage.h"

@@ -1,18 +1,10 @@
-#include "SourceScan.h"
+#include "creation/SourceScan.h"
 
 #include <system_error>
 
+#include "platform/Text.h"
+
 namespace pakton {
-
-namespace {
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
-  return text;
-}
-
-}  // namespace
 
 void ScanFolder(const std::filesystem::path& folder, bool recursive,
                 std::vector<std::string>& sources) {

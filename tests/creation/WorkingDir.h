@@ -1,6 +1,6 @@
 #pragma once
 // A temporary folder that is also the current working folder while a test runs, so that
-// tables of command lines can use short relative paths.
+// tests can use short relative paths, as typed on a command line.
 
 #include <unistd.h>
 

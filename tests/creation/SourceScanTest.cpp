@@ -1,4 +1,4 @@
-#include "SourceScan.h"
+#include "creation/SourceScan.h"
 
 #include <sys/stat.h>
 
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "CmdlineTestSupport.h"
+#include "WorkingDir.h"
 
 namespace pakton {
 namespace {

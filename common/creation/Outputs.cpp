@@ -1,9 +1,9 @@
-#include "Outputs.h"
+#include "creation/Outputs.h"
 
-#include <cctype>
 #include <system_error>
 
 #include "archives/Archives.h"
+#include "platform/Text.h"
 
 namespace pakton {
 
@@ -17,10 +17,8 @@ std::filesystem::path NumberedTargetName(const std::filesystem::path& target, in
 }
 
 TArchiveKind ArchiveKindFromText(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (lower == "zip") return TArchiveKind::akZip;
-  if (lower == "cab") return TArchiveKind::akCab;
+  if (SameTextAscii(text, "zip")) return TArchiveKind::akZip;
+  if (SameTextAscii(text, "cab")) return TArchiveKind::akCab;
   return TArchiveKind::akNone;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Turning the source pieces of S, SR, SL and SLR into the files of a package.
+// Turning source pieces (files and folders, as typed or listed) into the files of a package:
+// regular files only, so no device, pipe or socket ends up in a package.
 
 #include <filesystem>
 #include <string>

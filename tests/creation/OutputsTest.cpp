@@ -1,4 +1,4 @@
-#include "Outputs.h"
+#include "creation/Outputs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,54 @@
+#pragma once
+// Loading what a parsed command names: password lists (read or generated), sources, the
+// job, the theme and the texts, visited in switch order so that the first failure is the
+// one reported.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+#include "GeneratorRequest.h"
+#include "creation/CreationReporter.h"
+#include "documents/USDFJobEx.h"
+#include "documents/USDFThemeEx.h"
+
+namespace pakton {
+
+struct TLoadedCommand {
+  TSDFThemeEx Theme;  // the default theme until TH names another
+  TSDFJobEx Job;
+  TGenerator Generator;
+  std::vector<std::string> PasswordList;
+  std::vector<std::string> SourceList;
+  std::vector<std::string> QuestionLines;
+  std::vector<std::string> EncryptedLines;
+  std::string NotToCompress;  // every mask followed by a blank
+  std::string WaveFile;
+};
+
+class TCommandLoader {
+public:
+  // A bare theme name is looked up in themeFolder.
+  TCommandLoader(TCreationReporter& reporter, std::filesystem::path themeFolder);
+
+  // Reports the first failure and returns false; the installer's start file is checked last.
+  bool Load(const TCommand& command, TLoadedCommand& loaded);
+
+private:
+  bool LoadSwitch(TSwitch index, const TCommand& command, TLoadedCommand& loaded);
+  bool LoadPasswordList(const TCommand& command, TLoadedCommand& loaded);
+  bool LoadSources(const TCommand& command, TLoadedCommand& loaded);
+  bool LoadJob(const TCommand& command, TLoadedCommand& loaded);
+  bool LoadTheme(const TCommand& command, TLoadedCommand& loaded);
+  bool LoadLines(const std::string& file, std::vector<std::string>& lines, const char* failure);
+  bool LoadNotToCompress(const TCommand& command, TLoadedCommand& loaded);
+  bool GeneratePasswordList(const TCommand& command, int limit, TLoadedCommand& loaded);
+  void Generate(const TGenerator& request, int count, std::vector<std::string>& passwords);
+  bool Fail(const std::string& message);
+
+  TCreationReporter& FReporter;
+  std::filesystem::path FThemeFolder;
+};
+
+}  // namespace pakton

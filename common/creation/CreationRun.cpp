@@ -1,0 +1,100 @@
+#include "creation/CreationRun.h"
+
+#include <system_error>
+
+#include "creation/ListOutput.h"
+#include "platform/Text.h"
+
+namespace pakton {
+
+namespace {
+
+// Between the output path and the password of a ".pll" line.
+const std::string kLogGap(11, ' ');
+
+}  // namespace
+
+TCreationRun::TCreationRun(TCreationReporter& reporter) : FReporter(reporter) {
+  sdf.SavePathInfo = false;
+  sdf.SaveRelPath = false;
+  sdf.UseNotToCompressList = false;
+  sdf.IsInstaller = false;
+  AttachHandlers();
+}
+
+void TCreationRun::AttachHandlers() {
+  sdf.OnStartProcessing = [this](TSelfdecryptor&) { FReporter.Progress(0); };
+  sdf.OnCurrentAction = [this](TSelfdecryptor&, const std::string& action, bool& cancel) {
+    FReporter.Log(action);
+    cancel = FReporter.CancelRequested();
+  };
+  sdf.OnNewFile = [this](TSelfdecryptor&, int, int, const std::string& fileName, bool& cancel) {
+    FReporter.Log("Bearbeite: " + std::filesystem::path(fileName).filename().string());
+    cancel = FReporter.CancelRequested();
+  };
+  const auto progress = [this](TSelfdecryptor&, int percent) { FReporter.Progress(percent); };
+  sdf.OnFileCompress = progress;
+  sdf.OnFileEncrypt = progress;
+  sdf.OnCalculatePasswordTable = progress;
+  // A file left out of a package must not go unnoticed.
+  sdf.OnError = [this](TSelfdecryptor&, const std::string& error) { FReporter.ShowError(error); };
+  sdf.OnFileDone = [this](TSelfdecryptor&) { FReporter.Done(); };
+}
+
+bool TCreationRun::Run(const TCreationInputs& inputs) {
+  sdf.Extractor = inputs.Extractor.string();
+  sdf.MessageToEncrypt = inputs.MessageToEncrypt;
+  FTarget = std::visit([this](const auto& mode) { return AssembleWriter(sdf, mode); }, inputs.Mode);
+  return inputs.Passwords.Series ? RunSeries(inputs.Passwords) : RunSingle(inputs.Passwords);
+}
+
+bool TCreationRun::MakePackage(const std::filesystem::path& package) {
+  sdf.TargetFileName = package.filename().string();
+  sdf.ProcessFiles();
+  std::error_code error;
+  return !FReporter.CancelRequested() && std::filesystem::is_regular_file(package, error);
+}
+
+bool TCreationRun::RunSeries(const TPasswordPlan& plan) {
+  const std::vector<std::string>& passwords = plan.Passwords;
+  std::vector<std::string> lines;
+  bool allMade = true;
+  for (size_t k = 1; k <= passwords.size(); ++k) {
+    const std::string& password = passwords[k - 1];
+    const std::filesystem::path package =
+        plan.Numbered ? NumberedTargetName(FTarget.Target, static_cast<int>(k)) : FTarget.Target;
+    FReporter.Log("Paket " + std::to_string(k) + " von " + std::to_string(passwords.size()) +
+                  ": " + package.filename().string());
+    sdf.PasswordList = {password};
+    // An empty line makes no package, by design rather than by failure.
+    const bool made = password.empty() || MakePackage(package);
+    allMade = allMade && made;
+    const std::filesystem::path output = ArchivePackage(package, FTarget.ArchiveKind);
+    if (plan.WriteList) lines.push_back(output.string() + kLogGap + password);
+    if (!password.empty() && made) FReporter.Log("Fertig");
+  }
+  if (plan.WriteList) WriteList(plan, lines, ".pll");
+  return allMade;
+}
+
+bool TCreationRun::RunSingle(const TPasswordPlan& plan) {
+  sdf.PasswordList = plan.Passwords;
+  sdf.IsWebControlled = !Trim(sdf.PHPLocation).empty();
+  const bool made = MakePackage(FTarget.Target);
+  ArchivePackage(FTarget.Target, FTarget.ArchiveKind);
+  if (plan.WriteList) WriteList(plan, plan.Passwords, ".pwl");
+  if (made) FReporter.Log("Fertig");
+  return made;
+}
+
+void TCreationRun::WriteList(const TPasswordPlan& plan, const std::vector<std::string>& lines,
+                             const char* extension) {
+  const bool append = !plan.AppendListTo.empty();
+  std::filesystem::path file = plan.AppendListTo;
+  if (!append) file = std::filesystem::path(FTarget.Target).replace_extension(extension);
+  if (!WriteListLines(std::filesystem::absolute(file), lines, append))
+    FReporter.ShowError("Warnung: Die Passwörter passen nicht in Windows-1252; " + file.string() +
+                        " wurde als UTF-8 geschrieben.");
+}
+
+}  // namespace pakton

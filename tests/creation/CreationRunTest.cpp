@@ -1,0 +1,218 @@
+#include "creation/CreationRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "TestSupport.h"
+#include "package/FileRecords.h"
+#include "package/KeyTable.h"
+#include "package/PackageReader.h"
+
+namespace pakton {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+// Keeps everything a run reports; a front end without a screen.
+class TRecordingReporter : public TCreationReporter {
+public:
+  void Log(const std::string& line) override { Logged.push_back(line); }
+  void Progress(int percent) override { Percents.push_back(percent); }
+  void ShowError(const std::string& text) override { Errors.push_back(text); }
+  void Done() override { ++DoneCount; }
+  bool CancelRequested() const override { return Cancel; }
+
+  size_t Count(const std::string& line) const {
+    return static_cast<size_t>(std::count(Logged.begin(), Logged.end(), line));
+  }
+
+  Lines Logged;
+  std::vector<int> Percents;
+  Lines Errors;
+  int DoneCount = 0;
+  bool Cancel = false;
+};
+
+class CreationRunTest : public ::testing::Test {
+protected:
+  TCreationInputs ThemeRun(TPasswordPlan plan) const {
+    TThemeModeInputs theme;
+    theme.Target = Dir / "out/name.exe";
+    theme.SourceFiles = {Dir.Write("src/a.txt", "Inhalt A").string(),
+                         Dir.Write("src/b.bin", Binary).string()};
+    theme.RichTextFile = Dir.Write("info.rtf", "{\\rtf1 Info}").string();
+    return {Dir.Write("stub.bin", "STUB-PROGRAM"), "", std::move(theme), std::move(plan)};
+  }
+
+  static TPasswordPlan Plan(Lines passwords, bool series) {
+    TPasswordPlan plan;
+    plan.Passwords = std::move(passwords);
+    plan.Series = series;
+    return plan;
+  }
+
+  bool Run(const TCreationInputs& inputs) {
+    TCreationRun run(Reporter);
+    return run.Run(inputs);
+  }
+
+  // Opens the package as the stub does; true when the password opens it and both
+  // sources come back unchanged.
+  bool Opens(const fs::path& package, const std::string& password) const {
+    TFileStream stream(package, TFileMode::fmOpenRead);
+    TPackageReader reader(stream);
+    const auto key = FindMasterKey(reader.KeyTable(), password);
+    if (!key) return false;
+    const fs::path out = Dir / ("opened-" + std::to_string(++Openings));
+    ExtractRecords(reader, *key, out);
+    return ReadWholeFile(out / "a.txt") == "Inhalt A" && ReadWholeFile(out / "b.bin") == Binary;
+  }
+
+  Lines FileLines(const fs::path& file) const {
+    Lines lines;
+    const std::string text = ReadWholeFile(file);
+    for (size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+      lines.push_back(text.substr(start, end - start));
+    return lines;
+  }
+
+  std::string Out(const std::string& name) const { return (Dir / "out" / name).string(); }
+
+  test::TTempDir Dir;
+  const std::string Binary = test::PseudoRandomBytes(70000, 3);
+  TRecordingReporter Reporter;
+  mutable int Openings = 0;
+};
+
+const std::string kGap(11, ' ');
+
+TEST_F(CreationRunTest, SeriesMakesOnePackagePerPasswordAndListsEachOutput) {
+  TPasswordPlan plan = Plan({"erstes", "", "drittes"}, true);
+  plan.WriteList = true;
+  ASSERT_TRUE(Run(ThemeRun(plan)));
+
+  EXPECT_TRUE(Opens(Out("name1.exe"), "erstes"));
+  EXPECT_FALSE(Opens(Out("name1.exe"), "drittes"));
+  EXPECT_TRUE(Opens(Out("name3.exe"), "drittes"));
+  EXPECT_FALSE(Opens(Out("name3.exe"), "erstes"));
+  // An empty password makes no package, yet keeps its line.
+  EXPECT_FALSE(fs::exists(Out("name2.exe")));
+  EXPECT_EQ(FileLines(Dir / "out/name.pll"),
+            (Lines{Out("name1.exe") + kGap + "erstes", Out("name2.exe") + kGap,
+                   Out("name3.exe") + kGap + "drittes"}));
+
+  for (const char* line : {"Paket 1 von 3: name1.exe", "Paket 2 von 3: name2.exe",
+                           "Paket 3 von 3: name3.exe", "Bearbeite: a.txt", "Bearbeite: b.bin"})
+    EXPECT_GE(Reporter.Count(line), 1u) << line;
+  EXPECT_EQ(Reporter.Count("Fertig"), 2u);
+  EXPECT_EQ(Reporter.DoneCount, 2);
+  EXPECT_TRUE(Reporter.Errors.empty());
+  ASSERT_FALSE(Reporter.Percents.empty());
+  EXPECT_EQ(Reporter.Percents.front(), 0);
+  for (const int percent : Reporter.Percents) EXPECT_TRUE(percent >= 0 && percent <= 100) << percent;
+}
+
+TEST_F(CreationRunTest, UnnumberedSeriesAndNoListUnlessAsked) {
+  TPasswordPlan plan = Plan({"nur"}, true);
+  plan.Numbered = false;
+  ASSERT_TRUE(Run(ThemeRun(plan)));
+  EXPECT_TRUE(Opens(Out("name.exe"), "nur"));
+  EXPECT_FALSE(fs::exists(Out("name1.exe")));
+  EXPECT_FALSE(fs::exists(Dir / "out/name.pll"));
+}
+
+TEST_F(CreationRunTest, ArchivedSeriesListsTheArchives) {
+  TPasswordPlan plan = Plan({"eins", ""}, true);
+  plan.WriteList = true;
+  TCreationInputs inputs = ThemeRun(plan);
+  std::get<TThemeModeInputs>(inputs.Mode).ArchiveKind = TArchiveKind::akZip;
+  ASSERT_TRUE(Run(inputs));
+  EXPECT_TRUE(fs::exists(Out("name1.zip")));
+  EXPECT_FALSE(fs::exists(Out("name1.exe")));
+  EXPECT_FALSE(fs::exists(Out("name2.zip")));
+  EXPECT_EQ(FileLines(Dir / "out/name.pll"),
+            (Lines{Out("name1.zip") + kGap + "eins", Out("name2.zip") + kGap}));
+}
+
+TEST_F(CreationRunTest, SinglePackageOpensWithEveryPasswordAndListsThem) {
+  TPasswordPlan plan = Plan({"one", "two"}, false);
+  plan.WriteList = true;
+  ASSERT_TRUE(Run(ThemeRun(plan)));
+  EXPECT_TRUE(Opens(Out("name.exe"), "one"));
+  EXPECT_TRUE(Opens(Out("name.exe"), "two"));
+  EXPECT_FALSE(Opens(Out("name.exe"), "one two"));
+  EXPECT_EQ(FileLines(Dir / "out/name.pwl"), (Lines{"one", "two"}));
+  EXPECT_EQ(Reporter.Count("Fertig"), 1u);
+}
+
+TEST_F(CreationRunTest, ListAppendedToTheNamedFileInsteadOfBesideThePackage) {
+  const fs::path keys = Dir.Write("keys.txt", "alt\r\n");
+  TPasswordPlan plan = Plan({"neu"}, false);
+  plan.WriteList = true;
+  plan.AppendListTo = keys;
+  ASSERT_TRUE(Run(ThemeRun(plan)));
+  EXPECT_EQ(FileLines(keys), (Lines{"alt", "neu"}));
+  EXPECT_FALSE(fs::exists(Dir / "out/name.pwl"));
+}
+
+TEST_F(CreationRunTest, PasswordsOutsideWindows1252AreKeptAndWarnedAbout) {
+  TPasswordPlan plan = Plan({"ключ"}, false);
+  plan.WriteList = true;
+  ASSERT_TRUE(Run(ThemeRun(plan)));
+  EXPECT_EQ(ReadWholeFile(Dir / "out/name.pwl"), "\xEF\xBB\xBFключ\r\n");
+  ASSERT_EQ(Reporter.Errors.size(), 1u);
+  EXPECT_TRUE(Reporter.Errors[0].starts_with("Warnung:")) << Reporter.Errors[0];
+}
+
+TEST_F(CreationRunTest, CancelLeavesNoPackageButStillListsTheNames) {
+  Reporter.Cancel = true;
+  TPasswordPlan plan = Plan({"a", "b"}, true);
+  plan.WriteList = true;
+  EXPECT_FALSE(Run(ThemeRun(plan)));
+  EXPECT_FALSE(fs::exists(Out("name1.exe")));
+  EXPECT_FALSE(fs::exists(Out("name2.exe")));
+  EXPECT_EQ(FileLines(Dir / "out/name.pll"),
+            (Lines{Out("name1.exe") + kGap + "a", Out("name2.exe") + kGap + "b"}));
+  EXPECT_EQ(Reporter.Count("Fertig"), 0u);
+
+  EXPECT_FALSE(Run(ThemeRun(Plan({"c"}, false))));
+  EXPECT_FALSE(fs::exists(Out("name.exe")));
+}
+
+TEST_F(CreationRunTest, LeftOutSourceIsReportedAndThePackageStillMade) {
+  TCreationInputs inputs = ThemeRun(Plan({"x"}, false));
+  std::get<TThemeModeInputs>(inputs.Mode).SourceFiles.push_back((Dir / "src/gone.txt").string());
+  ASSERT_TRUE(Run(inputs));
+  EXPECT_EQ(Reporter.Errors, (Lines{"Fehler bei gone.txt"}));
+  EXPECT_TRUE(Opens(Out("name.exe"), "x"));
+}
+
+TEST_F(CreationRunTest, WriterValidationFailurePassesThrough) {
+  TCreationInputs inputs = ThemeRun(Plan({"x"}, false));
+  std::get<TThemeModeInputs>(inputs.Mode).RichTextFile = (Dir / "none.rtf").string();
+  TCreationRun run(Reporter);
+  EXPECT_THROW(run.Run(inputs), ESelfdecryptorError);
+  EXPECT_FALSE(fs::exists(Out("name.exe")));
+  EXPECT_EQ(Reporter.Count("Fertig"), 0u);
+}
+
+TEST_F(CreationRunTest, JobModeTakesTargetFilesAndArchiveFromTheJob) {
+  const TCreationInputs theme = ThemeRun({});
+  TJobModeInputs job;
+  job.Job.SetTargetFile((Dir / "job/paket.exe").string());
+  job.Job.SetFilesToProcess(std::get<TThemeModeInputs>(theme.Mode).SourceFiles);
+  job.Job.SetWerbeTextFile(std::get<TThemeModeInputs>(theme.Mode).RichTextFile);
+  job.Job.SetCompression("zip");
+  job.ThemeFolder = Dir / "themes";
+  TPasswordPlan plan = Plan({"one", "two"}, false);
+  plan.WriteList = true;
+  ASSERT_TRUE(Run({theme.Extractor, "", std::move(job), plan}));
+  EXPECT_TRUE(fs::exists(Dir / "job/paket.zip"));
+  EXPECT_FALSE(fs::exists(Dir / "job/paket.exe"));
+  EXPECT_EQ(FileLines(Dir / "job/paket.pwl"), (Lines{"one", "two"}));
+}
+
+}  // namespace
+}  // namespace pakton
