@@ -21,7 +21,10 @@ public:
   void Log(const std::string& line) override { Logged.push_back(line); }
   void Progress(int percent) override { Percents.push_back(percent); }
   void ShowError(const std::string& text) override { Errors.push_back(text); }
-  void Done() override { ++DoneCount; }
+  void Done() override {
+    ++DoneCount;
+    Cancel = Cancel || CancelWhenDone;
+  }
   bool CancelRequested() const override { return Cancel; }
 
   size_t Count(const std::string& line) const {
@@ -33,6 +36,7 @@ public:
   Lines Errors;
   int DoneCount = 0;
   bool Cancel = false;
+  bool CancelWhenDone = false;  // as if Ctrl-C came just after a package was written
 };
 
 class CreationRunTest : public ::testing::Test {
@@ -179,6 +183,15 @@ TEST_F(CreationRunTest, CancelLeavesNoPackageButStillListsTheNames) {
 
   EXPECT_FALSE(Run(ThemeRun(Plan({"c"}, false))));
   EXPECT_FALSE(fs::exists(Out("name.exe")));
+}
+
+TEST_F(CreationRunTest, CancelAfterAPackageFailsItAndEveryLaterOne) {
+  Reporter.CancelWhenDone = true;
+  EXPECT_FALSE(Run(ThemeRun(Plan({"a", "b"}, true))));
+  // The first package was complete before the request; the run still tells it was cancelled.
+  EXPECT_TRUE(Opens(Out("name1.exe"), "a"));
+  EXPECT_FALSE(fs::exists(Out("name2.exe")));
+  EXPECT_EQ(Reporter.Count("Fertig"), 0u);
 }
 
 TEST_F(CreationRunTest, LeftOutSourceIsReportedAndThePackageStillMade) {
