@@ -11,6 +11,7 @@ FUZZ_BUILD  ?= build-fuzz
 BENCH_BUILD ?= build-bench
 JOBS        ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
+# CI adds -DPAKTON_WERROR=ON.
 CMAKE_FLAGS ?=
 
 .PHONY: deps run test asan fuzz bench clean
@@ -30,7 +31,7 @@ test: deps $(BUILD)/build.ninja
 
 $(ASAN_BUILD)/build.ninja:
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPAKTON_GUI=OFF \
-	  -DCMAKE_CXX_FLAGS="-O1" -DPAKTON_SANITIZE="address;undefined"
+	  -DCMAKE_CXX_FLAGS="-O1" -DPAKTON_SANITIZE="address;undefined" $(CMAKE_FLAGS)
 
 asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
@@ -39,7 +40,7 @@ asan: deps $(ASAN_BUILD)/build.ninja
 
 $(FUZZ_BUILD)/build.ninja:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DPAKTON_GUI=OFF -DPAKTON_TESTS=OFF -DPAKTON_FUZZ=ON
+	  -DPAKTON_GUI=OFF -DPAKTON_TESTS=OFF -DPAKTON_FUZZ=ON $(CMAKE_FLAGS)
 
 fuzz: deps $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)

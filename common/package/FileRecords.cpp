@@ -192,54 +192,21 @@ TRecordResult TPreparedRecord::Write(TStream& out, std::span<const uint8_t> mast
   return TRecordResult::rrWritten;
 }
 
+// A few records beyond the one the writer waits for, at least one in work per thread.
 TRecordPipeline::TRecordPipeline(const std::vector<TRecordSource>& sources)
-    : FDone(sources.size()), FErrors(sources.size()) {
-  for (const auto& source : sources) FRecords.push_back(std::make_unique<TPreparedRecord>(source));
-  const size_t threads = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), sources.size());
-  // A few records beyond the one the writer waits for, at least one in work per thread.
-  FLookAhead = 2 * threads + 2;
-  for (size_t i = 0; i < threads; ++i) FThreads.emplace_back([this] { Work(); });
-}
+    : FSources(sources),
+      FJobs(
+          sources.size(),
+          [this](size_t index, const std::atomic<bool>& stop) {
+            auto record = std::make_unique<TPreparedRecord>(FSources[index]);
+            record->Prepare(&stop);
+            return record;
+          },
+          2 * TOrderedJobs<std::unique_ptr<TPreparedRecord>>::ThreadsFor(sources.size()) + 2) {}
 
-TRecordPipeline::~TRecordPipeline() {
-  {
-    std::lock_guard lock(FMutex);
-    FStop = true;
-  }
-  FChanged.notify_all();
-  for (auto& thread : FThreads) thread.join();
-}
+TRecordPipeline::~TRecordPipeline() = default;
 
-void TRecordPipeline::Work() {
-  for (;;) {
-    size_t index;
-    {
-      std::unique_lock lock(FMutex);
-      FChanged.wait(lock, [&] { return FStop || (FNext < FRecords.size() && FNext < FWanted + FLookAhead); });
-      if (FStop) return;
-      index = FNext++;
-    }
-    std::exception_ptr error;
-    try {
-      FRecords[index]->Prepare(&FStop);
-    } catch (...) {
-      error = std::current_exception();
-    }
-    std::lock_guard lock(FMutex);
-    FErrors[index] = error;
-    FDone[index] = 1;
-    FChanged.notify_all();
-  }
-}
-
-std::unique_ptr<TPreparedRecord> TRecordPipeline::Take(size_t index) {
-  std::unique_lock lock(FMutex);
-  FWanted = index;
-  FChanged.notify_all();
-  FChanged.wait(lock, [&] { return static_cast<bool>(FDone[index]); });
-  if (FErrors[index]) std::rethrow_exception(FErrors[index]);
-  return std::move(FRecords[index]);
-}
+std::unique_ptr<TPreparedRecord> TRecordPipeline::Take(size_t index) { return std::move(FJobs.Wait(index)); }
 
 TRecordResult WriteFileRecord(TStream& out, const TRecordSource& source, std::span<const uint8_t> masterKey,
                               const TRecordEvents& events) {

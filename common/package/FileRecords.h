@@ -4,20 +4,17 @@
 // records back into files below a target folder.
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "package/Compression.h"
 #include "package/PackageReader.h"
+#include "platform/OrderedJobs.h"
 #include "platform/Stream.h"
 
 namespace pakton {
@@ -98,18 +95,8 @@ public:
   std::unique_ptr<TPreparedRecord> Take(size_t index);
 
 private:
-  void Work();
-
-  std::vector<std::unique_ptr<TPreparedRecord>> FRecords;
-  std::vector<char> FDone;
-  std::vector<std::exception_ptr> FErrors;
-  size_t FNext = 0;
-  size_t FWanted = 0;
-  size_t FLookAhead = 0;
-  std::atomic<bool> FStop{false};
-  std::mutex FMutex;
-  std::condition_variable FChanged;
-  std::vector<std::thread> FThreads;
+  std::vector<TRecordSource> FSources;
+  TOrderedJobs<std::unique_ptr<TPreparedRecord>> FJobs;
 };
 
 // Appends one record to out at its position. A source that cannot be opened or read

@@ -89,26 +89,9 @@ TEST_F(DataProtection, DamagedKeyIsNeitherUsedNorReplaced) {
   EXPECT_EQ(std::filesystem::file_size(FAnnKeys.UserKeyFile), 16u);
 }
 
-// Sets an environment variable for one scope.
-class TEnvironment {
-public:
-  TEnvironment(const char* name, const std::string& value) : FName(name) {
-    if (const char* old = std::getenv(name)) FOld = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~TEnvironment() {
-    if (FOld) ::setenv(FName, FOld->c_str(), 1);
-    else ::unsetenv(FName);
-  }
-
-private:
-  const char* FName;
-  std::optional<std::string> FOld;
-};
-
 TEST_F(DataProtection, KeysFollowTheDataFolders) {
-  const TEnvironment user("XDG_DATA_HOME", FDir / "user-data");
-  const TEnvironment common("PAKTON_COMMON_APPDATA", FDir / "common");
+  const test::TScopedEnv user("XDG_DATA_HOME", FDir / "user-data");
+  const test::TScopedEnv common("PAKTON_COMMON_APPDATA", FDir / "common");
   const auto keys = TProtectionKeys::ForCurrentUser();
   EXPECT_EQ(keys.UserKeyFile, FDir / "user-data/Ostrel/VelmoraP4/protect.key");
   EXPECT_EQ(keys.MachineKeyFile, FDir / "common/Ostrel/VelmoraP4/machine.key");

@@ -11,25 +11,6 @@
 namespace pakton {
 namespace {
 
-// Sets an environment variable for one scope.
-class TScopedEnv {
-public:
-  TScopedEnv(const char* name, const std::string& value) : FName(name) {
-    if (const char* old = std::getenv(name)) FOld = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~TScopedEnv() {
-    if (FOld)
-      ::setenv(FName, FOld->c_str(), 1);
-    else
-      ::unsetenv(FName);
-  }
-
-private:
-  const char* FName;
-  std::optional<std::string> FOld;
-};
-
 mode_t ModeOf(const std::filesystem::path& path) {
   struct stat info{};
   EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
@@ -60,29 +41,29 @@ TEST(TempFiles, PrivateUniqueAndRemoved) {
 
 TEST(Folders, XdgVariablesAndFallbacks) {
   test::TTempDir dir;
-  TScopedEnv home("HOME", dir.Path().string());
+  test::TScopedEnv home("HOME", dir.Path().string());
   {
-    TScopedEnv config("XDG_CONFIG_HOME", "/somewhere/config");
-    TScopedEnv data("XDG_DATA_HOME", "relative/is/ignored");
+    test::TScopedEnv config("XDG_CONFIG_HOME", "/somewhere/config");
+    test::TScopedEnv data("XDG_DATA_HOME", "relative/is/ignored");
     EXPECT_EQ(UserConfigFolder(), "/somewhere/config");
     EXPECT_EQ(UserDataFolder(), dir.Path() / ".local/share");
   }
-  TScopedEnv noUserDirs("XDG_CONFIG_DIRS", dir.Path().string());
+  test::TScopedEnv noUserDirs("XDG_CONFIG_DIRS", dir.Path().string());
   EXPECT_EQ(DesktopFolder(), dir.Path() / "Desktop");
   EXPECT_EQ(DocumentsFolder(), dir.Path() / "Documents");
 }
 
 TEST(Folders, SharedDataFallsBackToUserData) {
   test::TTempDir dir;
-  TScopedEnv data("XDG_DATA_HOME", (dir / "user").string());
+  test::TScopedEnv data("XDG_DATA_HOME", (dir / "user").string());
   {
-    TScopedEnv common("PAKTON_COMMON_APPDATA", (dir / "common").string());
+    test::TScopedEnv common("PAKTON_COMMON_APPDATA", (dir / "common").string());
     EXPECT_EQ(SharedDataFolder("Pakton4Themes"), dir / "common/Pakton4Themes");
     EXPECT_TRUE(std::filesystem::is_directory(dir / "common/Pakton4Themes"));
   }
   // A plain file where the common folder should be: it can neither exist nor be created.
   dir.Write("blocked", "");
-  TScopedEnv common("PAKTON_COMMON_APPDATA", (dir / "blocked").string());
+  test::TScopedEnv common("PAKTON_COMMON_APPDATA", (dir / "blocked").string());
   EXPECT_EQ(SharedDataFolder("Pakton4Themes"), dir / "user/Pakton4Themes");
 }
 

@@ -50,10 +50,7 @@ TEST(MailArguments, OptionsFirstThenTheAddresses) {
 class ComposeMailTest : public ::testing::Test {
 protected:
   test::TTempDir Dir;
-  std::string SavedPath = std::getenv("PATH");
-
-  void SetUp() override { setenv("PATH", Dir.Path().c_str(), 1); }
-  void TearDown() override { setenv("PATH", SavedPath.c_str(), 1); }
+  test::TScopedEnv Path{"PATH", Dir.Path().string()};
 
   void FakeComposer(const std::string& ending) {
     const auto path = Dir.Write("xdg-email", "#!/bin/sh\nprintf '%s|' \"$@\" > \"" + (Dir / "log").string() +

@@ -23,7 +23,7 @@ TEST(Process, LargeInputAndOutputDoNotDeadlock) {
 
 TEST(Process, EnvironmentAndWorkingDir) {
   test::TTempDir dir;
-  setenv("PAKTON_GONE", "x", 1);
+  const test::TScopedEnv gone("PAKTON_GONE", "x");
   const auto result = RunProcess({"sh", "-c", "echo \"$PAKTON_SET:${PAKTON_GONE-unset}:$(pwd)\""},
                                  {.Environment = {{"PAKTON_SET", "yes"}, {"PAKTON_GONE", ""}},
                                   .WorkingDir = dir.Path()});

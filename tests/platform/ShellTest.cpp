@@ -24,10 +24,7 @@ std::string AwaitFile(const std::filesystem::path& path) {
 class ShellTest : public ::testing::Test {
 protected:
   test::TTempDir Dir;
-  std::string SavedPath = std::getenv("PATH");
-
-  void SetUp() override { setenv("PATH", (Dir.Path().string() + ":" + SavedPath).c_str(), 1); }
-  void TearDown() override { setenv("PATH", SavedPath.c_str(), 1); }
+  test::TScopedEnv Path{"PATH", Dir.Path().string() + ":" + std::getenv("PATH")};
 
   void FakeTool(const std::string& name, int exitCode) {
     const auto path = Dir.Write(name, "#!/bin/sh\nprintf '%s|' \"$@\" > \"" +

@@ -40,6 +40,13 @@ std::filesystem::path ProgramPath(const std::string& name) { return ProgramDir()
 
 std::filesystem::path SourceDataDir() { return PAKTON_SOURCE_DATA_DIR; }
 
+TScopedEnv::TScopedEnv(const char* name, const std::optional<std::string>& value) : FName(name) {
+  if (const char* old = std::getenv(name)) FOld = old;
+  value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
+}
+
+TScopedEnv::~TScopedEnv() { FOld ? ::setenv(FName, FOld->c_str(), 1) : ::unsetenv(FName); }
+
 std::string PseudoRandomBytes(size_t count, uint64_t seed) {
   std::mt19937_64 engine(seed);
   std::string bytes(count, '\0');

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,19 @@ std::filesystem::path ProgramPath(const std::string& name);
 
 // The repository's data folder (shipped themes, sample files).
 std::filesystem::path SourceDataDir();
+
+// Sets an environment variable for one scope (nullopt removes it) and puts the old value back.
+class TScopedEnv {
+public:
+  TScopedEnv(const char* name, const std::optional<std::string>& value);
+  ~TScopedEnv();
+  TScopedEnv(const TScopedEnv&) = delete;
+  TScopedEnv& operator=(const TScopedEnv&) = delete;
+
+private:
+  const char* FName;
+  std::optional<std::string> FOld;
+};
 
 // Deterministic pseudo-random bytes for fixtures.
 std::string PseudoRandomBytes(size_t count, uint64_t seed);
