@@ -49,6 +49,8 @@ struct TCommand {
   bool ControlScriptGiven = false;
 
   bool Has(TSwitch index) const { return bParams[index]; }
+  // P or any kind of list: a job's own password then goes unused.
+  bool HasPasswordSwitch() const { return Has(swP) || Has(swPL); }
 };
 
 // "/PL", "-pl" and "pl" are one switch; swUnknown for anything else.

@@ -116,8 +116,7 @@ bool TCommandLoader::LoadJob(const TCommand& command, TLoadedCommand& loaded) {
   } catch (const std::exception&) {
     return Fail("Jobdatei nicht gültig!");
   }
-  const bool passwordGiven = command.Has(swP) || command.Has(swPL);
-  if (loaded.Job.Password().empty() && !passwordGiven)
+  if (loaded.Job.Password().empty() && !command.HasPasswordSwitch())
     return Fail("Jobdatei enthält kein Passwort!");
   return true;
 }

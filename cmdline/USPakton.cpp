@@ -70,13 +70,8 @@ TExitStatus TPaktonCommander::RunJob(const std::vector<std::string>& args) {
   if (!PrepareTheme()) return esFailed;
   TCommandLoader loader(FReporter, FThemeFolder);
   if (!loader.Load(FCommand, FLoaded) || !CheckControlScript()) return esFailed;
-  // The run keeps the writer, so it lives no longer than this one job.
   TCreationRun run(FReporter);
   return run.Run(CreationInputs()) ? esAllMade : esFailed;
-}
-
-bool TPaktonCommander::HasPasswordSwitch() const {
-  return FCommand.Has(swP) || FCommand.Has(swPL);
 }
 
 bool TPaktonCommander::PrepareTheme() {
@@ -157,7 +152,7 @@ TPasswordPlan TPaktonCommander::PasswordPlan() const {
   } else {
     if (FCommand.Has(swP))
       plan.Passwords = {FCommand.paraPassword};
-    else if (InJobMode() && !HasPasswordSwitch())
+    else if (InJobMode() && !FCommand.HasPasswordSwitch())
       plan.Passwords = SplitJobPasswords(FLoaded.Job.Password());
     else
       plan.Passwords = FLoaded.PasswordList;

@@ -46,7 +46,6 @@ private:
   TPasswordPlan PasswordPlan() const;
 
   bool InJobMode() const { return FCommand.Has(swJ); }
-  bool HasPasswordSwitch() const;
 
   TReporter& FReporter;
   std::filesystem::path FStub;
