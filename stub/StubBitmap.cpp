@@ -1,7 +1,8 @@
 #include "StubBitmap.h"
 
 #include <bit>
-#include <cstring>
+
+#include "platform/Endian.h"
 
 namespace pakton {
 
@@ -16,13 +17,8 @@ public:
   bool Has(size_t offset, size_t count) const {
     return offset <= FBytes.size() && count <= FBytes.size() - offset;
   }
-  uint32_t U32(size_t offset) const {
-    return FBytes[offset] | FBytes[offset + 1] << 8 | FBytes[offset + 2] << 16 |
-           static_cast<uint32_t>(FBytes[offset + 3]) << 24;
-  }
-  uint16_t U16(size_t offset) const {
-    return static_cast<uint16_t>(FBytes[offset] | FBytes[offset + 1] << 8);
-  }
+  uint32_t U32(size_t offset) const { return endian::LoadLE32(FBytes.data() + offset); }
+  uint16_t U16(size_t offset) const { return endian::LoadLE16(FBytes.data() + offset); }
   uint8_t U8(size_t offset) const { return FBytes[offset]; }
 
 private:

@@ -3,7 +3,7 @@
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
 
-#include "u_class_colorbutton.h"
+#include "StubFlLook.h"
 
 namespace pakton {
 

@@ -1,9 +1,7 @@
 #include "StubReply.h"
 
 #include <algorithm>
-#include <cctype>
 
-#include "passwords/PasswordText.h"
 #include "platform/Text.h"
 
 namespace pakton {
@@ -66,17 +64,18 @@ std::vector<std::string> DroppedFilePaths(std::string_view text) {
 }
 
 std::string MailSettingOrEmpty(const std::string& text) {
-  const std::string trimmed = TrimBlanks(text);
+  const std::string_view trimmed = Trim(text);
+  // ASCII letters are the bytes with two cases.
   const auto wordEnd = std::find_if(trimmed.begin(), trimmed.end(),
-                                    [](unsigned char c) { return !std::isalpha(c); });
-  const std::string firstWord = AsciiLower(std::string(trimmed.begin(), wordEnd));
-  return firstWord == "no" || firstWord == "none" ? std::string() : text;
+                                    [](char c) { return AsciiLower(c) == AsciiUpper(c); });
+  const std::string_view firstWord(trimmed.begin(), wordEnd);
+  return SameTextAscii(firstWord, "no") || SameTextAscii(firstWord, "none") ? std::string() : text;
 }
 
 std::vector<std::string> SplitRecipients(const std::string& text) {
   std::vector<std::string> recipients;
   for (const auto& piece : Split(text, ';'))
-    if (std::string recipient = TrimBlanks(piece); !recipient.empty()) recipients.push_back(std::move(recipient));
+    if (const std::string_view recipient = Trim(piece); !recipient.empty()) recipients.emplace_back(recipient);
   return recipients;
 }
 
@@ -92,7 +91,7 @@ std::string FileChooserFilter(const std::string& filter) {
   for (size_t i = 0; i + 1 < parts.size(); i += 2) {
     std::vector<std::string> patterns = Split(parts[i + 1], ';');
     for (auto& pattern : patterns) {
-      pattern = TrimBlanks(pattern);
+      pattern = Trim(pattern);
       if (pattern == "*.*") pattern = "*";
     }
     std::string pattern = patterns.front();

@@ -12,6 +12,10 @@ enum class TBoxKind { bkInformation, bkWarning, bkError };
 // Where a hint bubble points.
 enum class THintAnchor { haPassword, haOK };
 
+// The answers that AskYesNo offers; the message table has no entries for them.
+inline constexpr const char* kYesCaption = "Ja";
+inline constexpr const char* kNoCaption = "Nein";
+
 class TStubView {
 public:
   virtual ~TStubView() = default;

@@ -1,13 +1,22 @@
 #include "StubVoice.h"
 
+#include <string>
+
 #include "platform/Files.h"
 #include "platform/Process.h"
 #include "platform/Shell.h"
 
 namespace pakton {
 
+namespace {
+
+// Tried in this order: PipeWire, PulseAudio, ALSA.
+constexpr const char* kVoicePlayers[] = {"pw-play", "paplay", "aplay"};
+
+}  // namespace
+
 bool TVoicePlayer::Play(const TBytes& wave) {
-  for (const std::string& player : kVoicePlayers) {
+  for (const std::string player : kVoicePlayers) {
     if (!FindProgram(player)) continue;
     try {
       if (!FFile) {

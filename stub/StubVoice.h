@@ -2,16 +2,11 @@
 // The voice note of a package, played by the desktop's sound player without waiting.
 
 #include <optional>
-#include <string>
-#include <vector>
 
 #include "platform/Bytes.h"
 #include "platform/TempFiles.h"
 
 namespace pakton {
-
-// Players tried in this order: PipeWire, PulseAudio, ALSA.
-inline const std::vector<std::string> kVoicePlayers = {"pw-play", "paplay", "aplay"};
 
 class TVoicePlayer {
 public:

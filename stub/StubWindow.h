@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "look/LayoutLook.h"
-#include "look/WindowLook.h"
+#include "StubController.h"
 #include "StubView.h"
 #include "StubVoice.h"
+#include "look/LayoutLook.h"
+#include "look/WindowLook.h"
 #include "platform/Bytes.h"
 
 class Fl_Box;
@@ -22,19 +23,12 @@ class Fl_Input;
 
 namespace pakton {
 
-class Tfmmain;
 class TColorButton;
 class TCaptionBar;
 class TGradientBox;
 class TProgressView;
 class THintBubble;
 class TClickBox;
-
-// True when an X display (also XWayland) can be opened; the window is never tried otherwise.
-bool CanOpenDisplay();
-
-// The screen's resolution in dots per inch; opens the display.
-double ScreenDpi();
 
 class TStubWindow : public Fl_Double_Window, public TStubView {
 public:
@@ -43,7 +37,8 @@ public:
   TStubWindow(const TWindowLook& look, TRtfToHtml rtfToHtml);
   ~TStubWindow() override;
 
-  void SetController(Tfmmain* controller) { FController = controller; }
+  // Without one (theme preview) OK and cancel close the window.
+  void SetController(TStubController& controller) { FController = &controller; }
   void SetCaptionBar(const std::string& text, const std::string& url);
   void SetInfoText(const std::string& rtf);  // empty hides the box
   void SetHelpAddress(const std::string& address);
@@ -94,6 +89,7 @@ private:
   void OnImport();
 
   void ApplyLook();
+  void PlaceElements();
   void OnOK();
   void OnCancel();
   void OnChooseFolder();
@@ -107,14 +103,13 @@ private:
   void ShowHintBelow(Fl_Widget* anchor, const std::string& text);
   bool AutoHints() const { return !FLook.Words.NoAutoHelp; }
   void MoveFocus(bool backwards);
-  void SetOpacity(int alpha);
   static void FadeTick(void* self);
   static void HintTick(void* self);
   static void PreviewTick(void* self);
 
   TWindowLook FLook;
   TRtfToHtml FRtfToHtml;
-  Tfmmain* FController = nullptr;
+  TStubController* FController = nullptr;
   std::string FTitle, FCaption, FUrl, FHelpAddress, FStatus, FInfoHtml;
   std::string FOKCaption, FCancelCaption, FPathLabel, FFolderDialogTitle;
   bool FInstaller = false;

@@ -11,7 +11,6 @@
 #include "StubReply.h"
 #include "StubWindow.h"
 #include "u_class_colorbutton.h"
-#include "uSDFMain.h"
 
 namespace pakton {
 
@@ -54,12 +53,6 @@ void TStubWindow::ShowReplyMode(const std::string& caption, const std::string& p
   SetCaptionBar(caption, FUrl);
   FPassword->copy_tooltip(passwordHint.c_str());
   redraw();
-}
-
-void TStubWindow::ShowHintBubble(THintAnchor anchor) {
-  Fl_Widget* widget = anchor == THintAnchor::haPassword ? static_cast<Fl_Widget*>(FPassword)
-                                                         : static_cast<Fl_Widget*>(FOK);
-  if (shown() && widget->visible()) ShowHint(widget);
 }
 
 void TStubWindow::SetPassword(const std::string& password) { FPassword->value(password.c_str()); }

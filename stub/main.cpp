@@ -24,6 +24,7 @@
 #include <FL/Fl.H>
 
 #include "StubWindow.h"
+#include "StubX11.h"
 #include "documents/USDFThemeEx.h"
 #endif
 
@@ -145,7 +146,7 @@ int RunWindow(const std::filesystem::path& file, const std::vector<std::string>&
 
   TStubWindow window(look, RtfToHtml);
   Tfmmain form(window, *package, sections, getLang);
-  window.SetController(&form);
+  window.SetController(form);
   form.SetShowExplorer(look.Words.Explore);
   form.SetAutoHints(!look.Words.NoAutoHelp);
   window.SetTexts(ApplyMessageTable(layout));

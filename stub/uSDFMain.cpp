@@ -3,30 +3,18 @@
 #include <algorithm>
 #include <system_error>
 
+#include "passwords/PasswordText.h"
 #include "platform/Errors.h"
 #include "platform/Folders.h"
 #include "platform/Mail.h"
 #include "platform/Shell.h"
 #include "platform/TempFiles.h"
+#include "platform/Text.h"
 
 namespace pakton {
 
-namespace {
-
-std::string Trim(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-}  // namespace
-
 // Generated passwords are shown in dashed groups; the dashes are not part of the key.
-std::string StubPassword(const std::string& typed) {
-  std::string password = Trim(typed);
-  std::erase(password, '-');
-  return password;
-}
+std::string StubPassword(const std::string& typed) { return StripDashes(Trim(typed)); }
 
 TStubDesktop TStubDesktop::System() {
   return {.RunExtractedFile = [](const std::filesystem::path& file) { return StartFile(file); },
@@ -174,7 +162,7 @@ bool Tfmmain::OpenPackage(const std::string& typedPassword) {
 }
 
 std::filesystem::path Tfmmain::ResolveTargetFolder() const {
-  const std::string text = Trim(FFileTargetPath);
+  const std::string text(Trim(FFileTargetPath));
   const std::filesystem::path folder =
       text == "." || text == ".." ? std::filesystem::current_path() : std::filesystem::path(text);
   if (folder.empty()) throw EPaktonError("No target folder");

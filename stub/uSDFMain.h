@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "StubCommandLine.h"
+#include "StubController.h"
 #include "StubPackage.h"
 #include "StubView.h"
 #include "documents/UlayoutEx.h"
@@ -33,7 +34,7 @@ struct TStubDesktop {
 // The typed password as the key table takes it: trimmed, dashes removed.
 std::string StubPassword(const std::string& typed);
 
-class Tfmmain {
+class Tfmmain final : public TStubController {
 public:
   using TGetLang = std::function<std::string(int)>;
 
@@ -48,9 +49,9 @@ public:
   // Opens the package at once when the command line carries enough; the window closes.
   bool RunUnattended();
 
-  void OKClick(const std::string& typedPassword);
-  void CancelClick();
-  void SetTargetFolder(const std::string& folder);
+  void OKClick(const std::string& typedPassword) override;
+  void CancelClick() override;
+  void SetTargetFolder(const std::string& folder) override;
 
   bool OpenPackage(const std::string& typedPassword);
 
@@ -72,8 +73,8 @@ public:
 
   // Replies (ordinary packages only). Dropped files replace the list and enter reply mode;
   // a package file or a duplicate is refused with an error beep.
-  bool AcceptsDroppedFiles() const { return FSections.IsPro && !FBusy; }
-  void CollectReplyFiles(const std::vector<std::string>& dropped);
+  bool AcceptsDroppedFiles() const override { return FSections.IsPro && !FBusy; }
+  void CollectReplyFiles(const std::vector<std::string>& dropped) override;
   void EnterReplyMode();
   // Writes the reply for the typed password; true on success.
   bool MakeReply(const std::string& typedPassword);
@@ -82,8 +83,7 @@ public:
   const std::vector<std::string>& ResponseList() const { return FResponseList; }
   const std::filesystem::path& ReplyFileName() const { return FReplyFileName; }
 
-  // Fills the password field from the clipboard or a key file.
-  void ImportKey();
+  void ImportKey() override;
 
 private:
   enum class TOKMeaning { okDecrypt, okShowFiles, okReply };

@@ -1,13 +1,13 @@
 // Tfmmain's replies, mail hand-off and key import.
 
 #include <algorithm>
-#include <cctype>
 #include <system_error>
 
 #include "StubReply.h"
 #include "passwords/PasswordLists.h"
 #include "passwords/PasswordText.h"
 #include "package/PackageReader.h"
+#include "platform/Text.h"
 #include "platform/TextFile.h"
 #include "archives/Archives.h"
 #include "uSDFMain.h"
@@ -103,7 +103,7 @@ void Tfmmain::ReplyOKClick(const std::string& typedPassword) {
     FView.ShowBox(kReplyTooLarge, kReplyBoxCaption, TBoxKind::bkError);
     return;
   }
-  if (TrimBlanks(typedPassword).empty()) {
+  if (Trim(typedPassword).empty()) {
     FView.ShowProgress(false);
     FView.ShowBox(GetLang(miNoPassword), GetLang(miWindowTitle), TBoxKind::bkWarning);
     FView.FocusPassword();
@@ -143,10 +143,8 @@ bool Tfmmain::MakeReply(const std::string& typedPassword) {
 // ZIP (holding a program) when message 46 asks for it, unless this is the viewer reading a
 // viewer-required file: its answer must open in the viewer too.
 TReplyForm Tfmmain::ReplyForm() const {
-  std::string form = GetLang(miReplyArchive);
-  std::transform(form.begin(), form.end(), form.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return form == "zip" && !FIsDropedReply ? TReplyForm::rfProgram : TReplyForm::rfViewerRequired;
+  const bool zip = SameTextAscii(GetLang(miReplyArchive), "zip");
+  return zip && !FIsDropedReply ? TReplyForm::rfProgram : TReplyForm::rfViewerRequired;
 }
 
 void Tfmmain::WriteReply(const TBytes& key, TReplyForm form) {

@@ -5,14 +5,7 @@
 
 #include <cstdint>
 
-#include "look/WindowLook.h"
-
 namespace pakton {
-
-// 0x00BBGGRR to the toolkit's colour.
-Fl_Color ToFlColor(uint32_t color);
-// A theme font as the toolkit's font; a face is registered with Xft on first use.
-Fl_Font FontOf(const TFontLook& font);
 
 class TColorButton : public Fl_Button {
 public:

@@ -63,7 +63,7 @@ TEST_F(StubWindowReply, DroppedAddressesBecomeTheReplyList) {
   const auto first = Dir.Write("Antwort 1 (ä).txt", "1");
   const auto second = Dir.Write("b.txt", "2");
   Tfmmain form(window, Package, {.IsPro = true}, [&](int i) { return GetLang(layout, i); });
-  window.SetController(&form);
+  window.SetController(form);
   form.Startup({}, "proposed");
   EXPECT_EQ(window.handle(FL_DND_ENTER), 1);
   EXPECT_EQ(window.handle(FL_DND_RELEASE), 1);
@@ -81,7 +81,7 @@ TEST_F(StubWindowReply, DroppedAddressesBecomeTheReplyList) {
 
   TQuietWindow installerWindow(ApplyLayout(layout, 96), nullptr);
   Tfmmain installer(installerWindow, Package, {.IsInstaller = true}, [&](int i) { return GetLang(layout, i); });
-  installerWindow.SetController(&installer);
+  installerWindow.SetController(installer);
   EXPECT_EQ(installerWindow.handle(FL_DND_ENTER), 0);
 }
 
@@ -90,7 +90,7 @@ TEST_F(StubWindowReply, KeyImportTakesTheMarkedKeyFromTheClipboard) {
   const TSDFLayoutEx layout = Layout();
   TQuietWindow window(ApplyLayout(layout, 96), nullptr);
   Tfmmain form(window, Package, {.IsPro = true}, [&](int i) { return GetLang(layout, i); });
-  window.SetController(&form);
+  window.SetController(form);
   window.ShowCentred();
   Fl::check();
 

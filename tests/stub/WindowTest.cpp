@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "StubWindow.h"
+#include "StubX11.h"
 #include "documents/UlayoutEx.h"
 #include "TestSupport.h"
 #include "XvfbServer.h"
@@ -178,7 +179,7 @@ TEST_F(StubWindowTest, ThemeScreenshotsAtTwoResolutions) {
       const auto shot = Capture(window);
       shot.SavePng(test::ProgramDir().parent_path() /
                    ("stub-" + std::string(name) + "-" + std::to_string(dpi) + ".png"));
-      EXPECT_EQ(shot.Width, ScaleCoordinate(662, dpi));
+      EXPECT_EQ(shot.Width, ScaleCoordinate(kDesignWindow.Width, dpi));
       EXPECT_EQ(shot.At(look.OK.Bounds.Left + 3, look.CaptionHeight + look.OK.Bounds.Top + 3),
                 look.OK.BackColor)
           << name << dpi;
