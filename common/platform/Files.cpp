@@ -19,6 +19,15 @@ namespace {
   throw EFileError(std::string(what) + " " + path.string() + ": " + std::strerror(errno));
 }
 
+void WriteAll(int fd, std::string_view bytes, const std::filesystem::path& path) {
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) Fail("Cannot write", path);
+    bytes.remove_prefix(static_cast<size_t>(put));
+  }
+}
+
 }  // namespace
 
 std::string ReadWholeFile(const std::filesystem::path& path) {
@@ -40,13 +49,25 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
   TFileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
   if (!fd.IsOpen()) Fail("Cannot create", path);
-  while (!bytes.empty()) {
-    const ssize_t put = ::write(fd.Get(), bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) Fail("Cannot write", path);
-    bytes.remove_prefix(static_cast<size_t>(put));
-  }
+  WriteAll(fd.Get(), bytes, path);
   if (::close(fd.Release()) != 0) Fail("Cannot write", path);
+}
+
+void ReplaceWholeFile(const std::filesystem::path& path, std::string_view bytes, mode_t newMode) {
+  struct stat old {};
+  const mode_t mode = ::stat(path.c_str(), &old) == 0 ? old.st_mode & 07777 : newMode;
+  std::string temporary = path.string() + ".XXXXXX";
+  TFileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (!fd.IsOpen()) Fail("Cannot create", path);
+  try {
+    WriteAll(fd.Get(), bytes, path);
+    if (::fchmod(fd.Get(), mode) != 0 || ::fsync(fd.Get()) != 0) Fail("Cannot write", path);
+    if (::close(fd.Release()) != 0) Fail("Cannot write", path);
+    if (::rename(temporary.c_str(), path.c_str()) != 0) Fail("Cannot replace", path);
+  } catch (...) {
+    ::unlink(temporary.c_str());
+    throw;
+  }
 }
 
 }  // namespace pakton

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -13,34 +14,35 @@
 
 namespace pakton {
 
-// job(index, stop) makes result index; stop turns true when the jobs end early, so a long
-// job can give up. At most lookAhead jobs beyond the one the caller waits for are started
-// (0: no bound), so memory stays bounded. Jobs not started when the object ends never run.
-// When no thread can be started the caller runs each job itself when it asks for it.
+// job(index, stop) makes result index; stop turns true when the object ends, so a long job can
+// give up. At most lookAhead jobs beyond the one the caller waits for are started (0: no
+// bound), so memory stays bounded. Jobs not started when the object ends never run. When no
+// thread can be started (a thread limit) the caller runs each job itself when it asks for it.
+//
+// The object's end never waits for a running job: a job may be stuck in a system call that
+// never returns (a read from a hung network mount), and waiting for it would turn a cancel into
+// a hang. The workers are detached and share the state with the object instead, so a job still
+// running finishes on its own, its result is dropped, and the last one to leave frees the state.
+// Sharing is simpler than a timed wait and needs no guess at how long is too long. In return a
+// job must own everything it uses (copies or shared pointers, no references into the caller).
 template <class TResult>
 class TOrderedJobs {
 public:
   using TJob = std::function<TResult(size_t index, const std::atomic<bool>& stop)>;
 
   TOrderedJobs(size_t count, TJob job, size_t lookAhead = 0)
-      : FJob(std::move(job)), FResults(count), FDone(count), FErrors(count), FLookAhead(lookAhead) {
+      : FState(std::make_shared<TState>(count, std::move(job), lookAhead)) {
     for (size_t i = 0; i < ThreadsFor(count); ++i) {
       try {
-        FThreads.emplace_back([this] { Work(); });
+        std::thread([state = FState] { state->Work(); }).detach();
+        ++FThreads;
       } catch (const std::system_error&) {
         break;  // a thread limit: fewer threads, or none
       }
     }
   }
 
-  ~TOrderedJobs() {
-    {
-      std::lock_guard lock(FMutex);
-      FStop = true;
-    }
-    FChanged.notify_all();
-    for (auto& thread : FThreads) thread.join();
-  }
+  ~TOrderedJobs() { FState->Stop(); }
 
   TOrderedJobs(const TOrderedJobs&) = delete;
   TOrderedJobs& operator=(const TOrderedJobs&) = delete;
@@ -51,63 +53,80 @@ public:
   }
 
   // Waits for result index, asked for in order, and rethrows the job's exception.
-  TResult& Wait(size_t index) {
-    std::unique_lock lock(FMutex);
-    FWanted = index;
-    FChanged.notify_all();
-    if (FThreads.empty() && !FDone[index]) {
-      FNext = index + 1;
-      lock.unlock();
-      Run(index);
-      lock.lock();
-    }
-    FChanged.wait(lock, [&] { return static_cast<bool>(FDone[index]); });
-    if (FErrors[index]) std::rethrow_exception(FErrors[index]);
-    return FResults[index];
-  }
+  TResult& Wait(size_t index) { return FState->Wait(index, FThreads == 0); }
 
 private:
-  void Work() {
-    for (;;) {
-      size_t index;
+  struct TState {
+    TState(size_t count, TJob job, size_t lookAhead)
+        : Job(std::move(job)), Results(count), Done(count), Errors(count), LookAhead(lookAhead) {}
+
+    void Stop() {
       {
-        std::unique_lock lock(FMutex);
-        FChanged.wait(lock, [&] { return FStop || (FNext < FResults.size() && !TooFarAhead()); });
-        if (FStop) return;
-        index = FNext++;
+        std::lock_guard lock(Mutex);
+        Stopped = true;
       }
-      Run(index);
+      Changed.notify_all();
     }
-  }
 
-  bool TooFarAhead() const { return FLookAhead != 0 && FNext >= FWanted + FLookAhead; }
-
-  void Run(size_t index) {
-    std::exception_ptr error;
-    TResult result{};
-    try {
-      result = FJob(index, FStop);
-    } catch (...) {
-      error = std::current_exception();
+    TResult& Wait(size_t index, bool runHere) {
+      std::unique_lock lock(Mutex);
+      Wanted = index;
+      Changed.notify_all();
+      if (runHere && !Done[index]) {
+        Next = index + 1;
+        lock.unlock();
+        Run(index);
+        lock.lock();
+      }
+      Changed.wait(lock, [&] { return static_cast<bool>(Done[index]); });
+      if (Errors[index]) std::rethrow_exception(Errors[index]);
+      return Results[index];
     }
-    std::lock_guard lock(FMutex);
-    FResults[index] = std::move(result);
-    FErrors[index] = error;
-    FDone[index] = 1;
-    FChanged.notify_all();
-  }
 
-  TJob FJob;
-  std::vector<TResult> FResults;
-  std::vector<char> FDone;
-  std::vector<std::exception_ptr> FErrors;
-  const size_t FLookAhead;
-  size_t FNext = 0;
-  size_t FWanted = 0;
-  std::atomic<bool> FStop{false};
-  std::mutex FMutex;
-  std::condition_variable FChanged;
-  std::vector<std::thread> FThreads;
+    void Work() {
+      for (;;) {
+        size_t index;
+        {
+          std::unique_lock lock(Mutex);
+          Changed.wait(lock, [&] { return Stopped || (Next < Results.size() && !TooFarAhead()); });
+          if (Stopped) return;
+          index = Next++;
+        }
+        Run(index);
+      }
+    }
+
+    bool TooFarAhead() const { return LookAhead != 0 && Next >= Wanted + LookAhead; }
+
+    void Run(size_t index) {
+      std::exception_ptr error;
+      TResult result{};
+      try {
+        result = Job(index, Stopped);
+      } catch (...) {
+        error = std::current_exception();
+      }
+      std::lock_guard lock(Mutex);
+      Results[index] = std::move(result);
+      Errors[index] = error;
+      Done[index] = 1;
+      Changed.notify_all();
+    }
+
+    const TJob Job;
+    std::vector<TResult> Results;
+    std::vector<char> Done;
+    std::vector<std::exception_ptr> Errors;
+    const size_t LookAhead;
+    size_t Next = 0;
+    size_t Wanted = 0;
+    std::atomic<bool> Stopped{false};
+    std::mutex Mutex;
+    std::condition_variable Changed;
+  };
+
+  std::shared_ptr<TState> FState;
+  size_t FThreads = 0;  // started; the caller runs the jobs itself when none could start
 };
 
 }  // namespace pakton

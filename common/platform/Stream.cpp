@@ -21,6 +21,8 @@ int OpenFlags(TFileMode mode) {
   switch (mode) {
     case TFileMode::fmOpenRead:
       return O_RDONLY;
+    case TFileMode::fmOpenRegular:
+      return O_RDONLY | O_NOFOLLOW | O_NONBLOCK;
     case TFileMode::fmOpenReadWrite:
       return O_RDWR;
     case TFileMode::fmCreate:
@@ -30,6 +32,13 @@ int OpenFlags(TFileMode mode) {
       return O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW;
   }
   return O_RDONLY;
+}
+
+// True for a regular file, which from then on reads blocking as any other.
+bool SettleRegularFile(int fd) {
+  struct stat info{};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  return ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0;
 }
 
 // Little-endian regardless of the host, as every format of the system stores integers.
@@ -124,8 +133,12 @@ TFileStream::TFileStream(const std::filesystem::path& path, TFileMode mode) : FF
   FFd = ::open(path.c_str(), OpenFlags(mode) | O_CLOEXEC, permissions);
   if (FFd < 0 && errno == ELOOP && mode == TFileMode::fmReplace && ::unlink(path.c_str()) == 0)
     FFd = ::open(path.c_str(), OpenFlags(mode) | O_EXCL | O_CLOEXEC, permissions);
-  const bool creating = mode != TFileMode::fmOpenRead && mode != TFileMode::fmOpenReadWrite;
+  const bool creating = (OpenFlags(mode) & O_CREAT) != 0;
   if (FFd < 0) FailSystem(creating ? "Cannot create" : "Cannot open", path);
+  if (mode == TFileMode::fmOpenRegular && !SettleRegularFile(FFd)) {
+    ::close(FFd);
+    throw EStreamError("Cannot open " + path.string() + ": not a regular file");
+  }
 }
 
 TFileStream::~TFileStream() {

@@ -55,6 +55,8 @@ public:
 
 enum class TFileMode {
   fmOpenRead,       // existing file, read only
+  fmOpenRegular,    // existing regular file, read only; a link in its place is not followed, and
+                    // anything else (a FIFO, a device) is refused without blocking the open
   fmOpenReadWrite,  // existing file
   fmCreate,         // new or truncated, mode 0644 before the umask
   fmCreatePrivate,  // new or truncated, mode 0600
