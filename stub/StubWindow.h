@@ -1,6 +1,7 @@
 #pragma once
 // The stub's window: FLTK, borderless with the theme's caption bar, every control placed and
-// styled from a TWindowLook. It shows what the controller asks and hands the clicks back.
+// styled from a TWindowLook. It shows what the controller asks and hands the clicks back to it
+// through TStubController.
 
 #include <FL/Fl_Double_Window.H>
 
@@ -84,10 +85,6 @@ protected:
   void draw() override;
 
 private:
-  // Drops of files (ordinary packages only) and pasted clipboard text; -1 for other events.
-  int HandleReplyEvent(int event);
-  void OnImport();
-
   void ApplyLook();
   void PlaceElements();
   void OnOK();
@@ -96,16 +93,23 @@ private:
   void OnTogglePassword();
   void SetButtonCaption(TColorButton* button, const std::string& caption, const std::string& hint);
   void OnPathFocused();
+  void MoveFocus(bool backwards);
+  static void FadeTick(void* self);
+  static void PreviewTick(void* self);
+
+  // Hints: the bubble at a control, and the mouse taking the focus along.
   void OnHover(Fl_Widget* widget);
   std::vector<Fl_Widget*> HintControls() const;
   Fl_Widget* HintControlAt(int x, int y) const;
   void ShowHint(Fl_Widget* widget);
   void ShowHintBelow(Fl_Widget* anchor, const std::string& text);
   bool AutoHints() const { return !FLook.Words.NoAutoHelp; }
-  void MoveFocus(bool backwards);
-  static void FadeTick(void* self);
   static void HintTick(void* self);
-  static void PreviewTick(void* self);
+
+  // Replies and key import. Drops of files (ordinary packages only) and pasted clipboard
+  // text; -1 for other events.
+  int HandleReplyEvent(int event);
+  void OnImport();
 
   TWindowLook FLook;
   TRtfToHtml FRtfToHtml;

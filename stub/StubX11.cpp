@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+#include "look/WindowLook.h"
+
 namespace pakton {
 
 bool CanOpenDisplay() {
@@ -19,9 +21,9 @@ bool CanOpenDisplay() {
 
 double ScreenDpi() {
   fl_open_display();
-  float h = 96, v = 96;
+  float h = 0, v = 0;
   Fl::screen_dpi(h, v);
-  return h > 0 ? h : 96;
+  return h > 0 ? h : kDesignDpi;
 }
 
 void KeepAboveOthers(Fl_Window& window) {
