@@ -57,8 +57,8 @@ bool HasSilentSwitch(const std::vector<std::string>& args) {
   });
 }
 
-TCommandParser::TCommandParser(std::filesystem::path themeFolder, TShowError showError)
-    : FThemeFolder(std::move(themeFolder)), FShowError(std::move(showError)) {}
+TCommandParser::TCommandParser(TThemeFolders themes, TShowError showError)
+    : FThemes(std::move(themes)), FShowError(std::move(showError)) {}
 
 bool TCommandParser::ParseCommandLine(const std::vector<std::string>& args, TCommand& command) {
   command = TCommand{};
@@ -107,7 +107,7 @@ std::string TCommandParser::ExistingFile(const std::string& value, bool& exists)
 }
 
 bool TCommandParser::ThemeExists(const std::string& value) const {
-  return IsFile(value) || (!value.empty() && IsFile(FThemeFolder / value));
+  return IsFile(value) || FThemes.Find(value).has_value();
 }
 
 int TCommandParser::SetTarget(const std::string& value, TCommand& command) {

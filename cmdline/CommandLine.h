@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "creation/ThemeFolders.h"
+
 namespace pakton {
 
 // The switch indices; their order is part of the behaviour (loading visits them in order).
@@ -28,7 +30,7 @@ struct TCommand {
   std::string paraTarget;  // absolute, ending in ".exe"
   std::string paraSource;  // ";"-separated
   std::string paraSourceliste;
-  std::string paraTheme;  // as given: a path, or a name inside the theme folder
+  std::string paraTheme;  // as given: a path, or a name inside a themes folder
   std::string paraJob;
   std::string paraMessage;
   std::string paraRichText;
@@ -67,8 +69,8 @@ public:
   using TShowError = std::function<void(const std::string& message)>;
 
   // Relative paths are taken from the current working folder; a bare theme name may also
-  // name a file in themeFolder.
-  TCommandParser(std::filesystem::path themeFolder, TShowError showError);
+  // name a file in the themes folders.
+  TCommandParser(TThemeFolders themes, TShowError showError);
 
   // args without the program name. Reports every failed check; true when a package may be
   // made from the outcome.
@@ -88,7 +90,7 @@ private:
   bool ThemeExists(const std::string& value) const;
   int SetTarget(const std::string& value, TCommand& command);
 
-  std::filesystem::path FThemeFolder;
+  TThemeFolders FThemes;
   TShowError FShowError;
 };
 

@@ -21,8 +21,8 @@ constexpr int kGensLimit = 1000;
 
 }  // namespace
 
-TCommandLoader::TCommandLoader(TCreationReporter& reporter, std::filesystem::path themeFolder)
-    : FReporter(reporter), FThemeFolder(std::move(themeFolder)) {}
+TCommandLoader::TCommandLoader(TCreationReporter& reporter, TThemeFolders themes)
+    : FReporter(reporter), FThemes(std::move(themes)) {}
 
 bool TCommandLoader::Fail(const std::string& message) {
   FReporter.ShowError(message);
@@ -125,7 +125,9 @@ bool TCommandLoader::LoadTheme(const TCommand& command, TLoadedCommand& loaded) 
   try {
     const std::filesystem::path given = command.paraTheme;
     std::error_code error;
-    const auto file = std::filesystem::is_regular_file(given, error) ? given : FThemeFolder / given;
+    const auto file = std::filesystem::is_regular_file(given, error)
+                          ? given
+                          : FThemes.Find(given).value_or(FThemes.Shared / given);
     loaded.Theme.ReadFromFile(file);
     loaded.Theme.SetThemeName(file.stem().string());
   } catch (const std::exception&) {

@@ -10,6 +10,7 @@
 #include "CommandLine.h"
 #include "GeneratorRequest.h"
 #include "creation/CreationReporter.h"
+#include "creation/ThemeFolders.h"
 #include "documents/USDFJobEx.h"
 #include "documents/USDFThemeEx.h"
 
@@ -29,8 +30,8 @@ struct TLoadedCommand {
 
 class TCommandLoader {
 public:
-  // A bare theme name is looked up in themeFolder.
-  TCommandLoader(TCreationReporter& reporter, std::filesystem::path themeFolder);
+  // A bare theme name is looked up in the themes folders.
+  TCommandLoader(TCreationReporter& reporter, TThemeFolders themes);
 
   // Reports the first failure and returns false; the installer's start file is checked last.
   bool Load(const TCommand& command, TLoadedCommand& loaded);
@@ -48,7 +49,7 @@ private:
   bool Fail(const std::string& message);
 
   TCreationReporter& FReporter;
-  std::filesystem::path FThemeFolder;
+  TThemeFolders FThemes;
 };
 
 }  // namespace pakton

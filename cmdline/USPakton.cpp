@@ -1,6 +1,7 @@
 #include "USPakton.h"
 
 #include <exception>
+#include <stdexcept>
 #include <system_error>
 
 #include "EmbeddedFile.h"
@@ -12,15 +13,8 @@ namespace pakton {
 namespace {
 
 constexpr const char* kDataFolderName = "VelmoraSDF4";
-constexpr const char* kThemeFolderName = "Pakton4Themes";
-constexpr const char* kStandardTheme = "Standard.tsd";
 constexpr const char* kNoWriteRights =
     "Beenden Sie bitte die Anwendung. Sie benötigen Schreibrechte im Verzeichnis: ";
-
-std::filesystem::path ProgramFolder() {
-  std::error_code error;
-  return std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
-}
 
 bool MakeFolder(const std::filesystem::path& folder) {
   std::error_code error;
@@ -31,8 +25,11 @@ bool MakeFolder(const std::filesystem::path& folder) {
 }  // namespace
 
 TPaktonCommander::TPaktonCommander(TReporter& reporter, std::filesystem::path stub,
-                                   std::string_view dummyRtf)
-    : FReporter(reporter), FStub(std::move(stub)), FDummyRtfBytes(dummyRtf) {}
+                                   std::string_view dummyRtf, std::filesystem::path programFolder)
+    : FReporter(reporter),
+      FStub(std::move(stub)),
+      FDummyRtfBytes(dummyRtf),
+      FProgramFolder(std::move(programFolder)) {}
 
 TExitStatus TPaktonCommander::Run(const std::vector<std::string>& args) {
   if (args.empty()) return esAllMade;
@@ -49,26 +46,21 @@ TExitStatus TPaktonCommander::Run(const std::vector<std::string>& args) {
 void TPaktonCommander::PrepareFolders() {
   const std::filesystem::path appData = UserConfigFolder();
   std::error_code error;
-  FDataFolder = (std::filesystem::is_directory(appData, error) ? appData : ProgramFolder()) /
+  FDataFolder = (std::filesystem::is_directory(appData, error) ? appData : FProgramFolder) /
                 kDataFolderName;
   if (!MakeFolder(FDataFolder)) FReporter.ShowError(kNoWriteRights + FDataFolder.string());
 
-  FThemeFolder = SharedDataFolder(kThemeFolderName);
-  if (!MakeFolder(FThemeFolder)) {
-    const std::filesystem::path fallback = ProgramFolder() / kThemeFolderName;
-    if (MakeFolder(fallback))
-      FThemeFolder = fallback;
-    else
-      FReporter.ShowAlways(kNoWriteRights + FThemeFolder.string());
-  }
+  FThemes = LocateThemeFolders(FProgramFolder);
+  if (!std::filesystem::is_directory(FThemes.Shared, error))
+    FReporter.ShowAlways(kNoWriteRights + FThemes.Shared.string());
 }
 
 TExitStatus TPaktonCommander::RunJob(const std::vector<std::string>& args) {
-  TCommandParser parser(FThemeFolder, [this](const std::string& m) { FReporter.ShowError(m); });
+  TCommandParser parser(FThemes, [this](const std::string& m) { FReporter.ShowError(m); });
   if (!parser.ParseCommandLine(args, FCommand)) return esRejected;
   if (FCommand.Has(swSI)) FReporter.SetLogKind(TLogKind::lkSilent);
   if (!PrepareTheme()) return esFailed;
-  TCommandLoader loader(FReporter, FThemeFolder);
+  TCommandLoader loader(FReporter, FThemes);
   if (!loader.Load(FCommand, FLoaded) || !CheckControlScript()) return esFailed;
   TCreationRun run(FReporter);
   return run.Run(CreationInputs()) ? esAllMade : esFailed;
@@ -76,8 +68,11 @@ TExitStatus TPaktonCommander::RunJob(const std::vector<std::string>& args) {
 
 bool TPaktonCommander::PrepareTheme() {
   if (!FCommand.Has(swTH) && !FCommand.Has(swJ)) {
+    // Where no Standard.tsd has been put in place, the shipped one serves.
+    const auto standard = FThemes.StandardTheme();
     try {
-      FLoaded.Theme.ReadFromFile(FThemeFolder / kStandardTheme);
+      if (!standard) throw std::runtime_error("no default theme");
+      FLoaded.Theme.ReadFromFile(*standard);
       FLoaded.Theme.SetThemeName("Standard");
     } catch (const std::exception&) {
       FReporter.ShowError(
@@ -86,7 +81,7 @@ bool TPaktonCommander::PrepareTheme() {
           "Standarddatei mit dem Themen-Editor fest!");
       return false;
     }
-    FCommand.paraTheme = (FThemeFolder / kStandardTheme).string();
+    FCommand.paraTheme = standard->string();
     FThemeInForce = true;
   } else {
     FThemeInForce = FCommand.Has(swTH);
@@ -113,11 +108,16 @@ TCreationInputs TPaktonCommander::CreationInputs() const {
   inputs.Extractor = FStub;
   inputs.MessageToEncrypt = JoinLines(FLoaded.EncryptedLines);
   if (InJobMode())
-    inputs.Mode = TJobModeInputs{FLoaded.Job, FLoaded.NotToCompress, FThemeFolder};
+    inputs.Mode = TJobModeInputs{FLoaded.Job, FLoaded.NotToCompress, JobLogoFolder()};
   else
     inputs.Mode = ThemeModeInputs();
   inputs.Passwords = PasswordPlan();
   return inputs;
+}
+
+std::filesystem::path TPaktonCommander::JobLogoFolder() const {
+  const auto& theme = FLoaded.Job.Theme();
+  return theme ? FThemes.FolderOf(theme->ThemeName() + ".bmp") : FThemes.Shared;
 }
 
 TThemeModeInputs TPaktonCommander::ThemeModeInputs() const {

@@ -12,6 +12,8 @@
 #include "CommandLoader.h"
 #include "Reporter.h"
 #include "creation/CreationRun.h"
+#include "creation/ThemeFolders.h"
+#include "platform/Folders.h"
 #include "platform/TempFiles.h"
 
 namespace pakton {
@@ -26,14 +28,16 @@ enum TExitStatus : int {
 class TPaktonCommander {
 public:
   // stub: the extractor program written to the front of every package; dummyRtf: the
-  // bytes of the empty info text used when a theme is given without one.
-  TPaktonCommander(TReporter& reporter, std::filesystem::path stub, std::string_view dummyRtf);
+  // bytes of the empty info text used when a theme is given without one; programFolder:
+  // where the shipped themes are.
+  TPaktonCommander(TReporter& reporter, std::filesystem::path stub, std::string_view dummyRtf,
+                   std::filesystem::path programFolder = ProgramFolder());
 
   // args without the program name.
   TExitStatus Run(const std::vector<std::string>& args);
 
-  // The folders of this user and of all users; exposed for the tests.
-  const std::filesystem::path& ThemeFolder() const { return FThemeFolder; }
+  // Where themes are looked up; exposed for the tests.
+  const TThemeFolders& ThemeFolders() const { return FThemes; }
 
 private:
   void PrepareFolders();
@@ -43,6 +47,7 @@ private:
 
   TCreationInputs CreationInputs() const;
   TThemeModeInputs ThemeModeInputs() const;
+  std::filesystem::path JobLogoFolder() const;
   TPasswordPlan PasswordPlan() const;
 
   bool InJobMode() const { return FCommand.Has(swJ); }
@@ -51,8 +56,9 @@ private:
   std::filesystem::path FStub;
   std::string_view FDummyRtfBytes;
   std::optional<TTempFile> FDummyRtf;
+  std::filesystem::path FProgramFolder;
   std::filesystem::path FDataFolder;
-  std::filesystem::path FThemeFolder;
+  TThemeFolders FThemes;
 
   TCommand FCommand;
   TLoadedCommand FLoaded;

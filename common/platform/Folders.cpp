@@ -9,6 +9,11 @@
 
 #include "platform/Process.h"
 
+// Set by the build from the installation layout.
+#ifndef PAKTON_PROGRAM_FOLDER_FROM_BIN
+#define PAKTON_PROGRAM_FOLDER_FROM_BIN "../lib/velmora-pakton"
+#endif
+
 namespace pakton {
 
 namespace {
@@ -67,6 +72,18 @@ std::filesystem::path SharedDataFolder(const std::filesystem::path& relative) {
   std::filesystem::create_directories(shared, error);
   if (!error) return shared;
   return UserDataFolder() / relative;
+}
+
+std::filesystem::path ProgramFolder() {
+  std::error_code error;
+  return ProgramFolderOf(std::filesystem::read_symlink("/proc/self/exe", error));
+}
+
+std::filesystem::path ProgramFolderOf(const std::filesystem::path& programFile) {
+  const std::filesystem::path own = programFile.parent_path();
+  const std::filesystem::path installed = (own / PAKTON_PROGRAM_FOLDER_FROM_BIN).lexically_normal();
+  std::error_code error;
+  return std::filesystem::is_directory(installed, error) ? installed : own;
 }
 
 std::filesystem::path MachineSettingsFolder() {

@@ -20,6 +20,13 @@ std::filesystem::path CommonAppDataFolder();
 // UserDataFolder()/relative (an ordinary user running an uninstalled build).
 std::filesystem::path SharedDataFolder(const std::filesystem::path& relative);
 
+// The program folder: the stub template and the shipped themes. An installed program finds
+// it at a fixed place relative to its own folder (so a moved prefix still works); in the
+// build tree, where that place does not exist, it is the program's own folder.
+std::filesystem::path ProgramFolder();
+// The same for the program file programFile.
+std::filesystem::path ProgramFolderOf(const std::filesystem::path& programFile);
+
 // The machine-wide settings: $PAKTON_SYSCONF_DIR, default /etc/Ostrel/VelmoraP4.
 std::filesystem::path MachineSettingsFolder();
 

@@ -20,9 +20,9 @@ protected:
     Dir.Write("src/a.txt", "Hallo aus dem Paket\n");
     Dir.Write("src/b.bin", Binary);
     Dir.Write("list3.txt", "erstes\r\nzweites\r\ndrittes\r\n");
-    fs::create_directories(Dir / "common/Pakton4Themes");
+    fs::create_directories(Dir / "common/VelmoraPakton4Themes");
     fs::copy_file(test::SourceDataDir() / "themes/Standard.tsd",
-                  Dir / "common/Pakton4Themes/Standard.tsd");
+                  Dir / "common/VelmoraPakton4Themes/Standard.tsd");
   }
 
   TProcessResult Paktoncmd(const Args& args) const {

@@ -16,7 +16,8 @@ class TParserTest : public ::testing::Test {
 protected:
   bool Parse(const std::vector<std::string>& args) {
     Shown.clear();
-    TCommandParser parser(Work / "themes", [this](const std::string& m) { Shown.push_back(m); });
+    TCommandParser parser(TThemeFolders{.Shared = Work / "themes"},
+                          [this](const std::string& m) { Shown.push_back(m); });
     return parser.ParseCommandLine(args, Command);
   }
 

@@ -67,5 +67,17 @@ TEST(Folders, SharedDataFallsBackToUserData) {
   EXPECT_EQ(SharedDataFolder("Pakton4Themes"), dir / "user/Pakton4Themes");
 }
 
+TEST(Folders, ProgramFolderBesideOrBelowTheProgram) {
+  test::TTempDir dir;
+  // Build tree: no installed program folder, so the program's own folder.
+  EXPECT_EQ(ProgramFolderOf(dir / "build/bin/paktoncmd"), dir / "build/bin");
+  // Installed under any prefix: the program folder relative to the program's folder.
+  std::filesystem::create_directories(dir / "opt/lib/velmora-pakton");
+  EXPECT_EQ(ProgramFolderOf(dir / "opt/bin/paktoncmd"), dir / "opt/lib/velmora-pakton");
+  // A file of that name is no program folder.
+  dir.Write("file/lib/velmora-pakton", "");
+  EXPECT_EQ(ProgramFolderOf(dir / "file/bin/paktoncmd"), dir / "file/bin");
+}
+
 }  // namespace
 }  // namespace pakton
