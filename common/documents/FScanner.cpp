@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <system_error>
 #include <utility>
 
 #include "archives/ZipDirectory.h"
@@ -16,7 +17,7 @@ namespace pakton {
 // Shared by the worker and the calls it posts, which may outlive both worker and scanner.
 struct TScanThread::TLink {
   std::atomic<uint32_t> Handled{0};   // moves when a posted call has run, or on abandon
-  std::atomic<bool> Abandoned{false};  // set on the owner's thread when the scanner goes
+  std::atomic<bool> Abandoned{false};  // set on the owner's thread when the worker's state goes
   std::exception_ptr Error;            // thrown by an event handler, for the worker
 };
 
@@ -105,6 +106,11 @@ void TScanThread::Start() {
   FThread = std::thread([this] { Execute(); });
 }
 
+void TScanThread::OwnerGone() {
+  FOrphaned = true;
+  Terminate();
+}
+
 void TScanThread::Abandon() {
   Terminate();
   FLink->Abandoned.store(true, std::memory_order_release);
@@ -137,13 +143,18 @@ void TScanThread::Synchronize(const std::function<void()>& call) {
   const uint32_t before = FLink->Handled.load(std::memory_order_acquire);
   // Abandon sets the flag before it moves Handled: seen here, or the wait below ends.
   if (FLink->Abandoned.load(std::memory_order_acquire)) throw TAbandoned{};
-  FDispatcher.Post([link = FLink, &call] {
-    // After an abandon the worker no longer waits, and call may be gone with its stack.
-    if (!link->Abandoned.load(std::memory_order_acquire)) {
-      try {
-        call();
-      } catch (...) {
-        link->Error = std::current_exception();
+  FDispatcher.Post([link = FLink, worker = weak_from_this(), &call] {
+    {
+      // Gone: the worker no longer waits, and call may be gone with its stack. Held while call
+      // runs: a handler that destroys the scanner leaves this worker, and the stack it waits
+      // on, alone until call has returned; letting go of it then ends the worker.
+      const std::shared_ptr<TScanThread> self = worker.lock();
+      if (self) {
+        try {
+          call();
+        } catch (...) {
+          link->Error = std::current_exception();
+        }
       }
     }
     link->Handled.fetch_add(1, std::memory_order_release);
@@ -339,7 +350,7 @@ void TScanThread::Flush() {
 // On the owner's thread, while the worker waits.
 void TScanThread::RunEvents(const std::vector<TPendingEvent>& events) {
   for (const TPendingEvent& event : events) {
-    if (event.Checkpoint && Terminated()) return;
+    if (FOrphaned || (event.Checkpoint && Terminated())) return;
     if (event.Kind == TPendingEvent::TKind::ekProcess) {
       FCurrent = event.Text;
       if (FOwner.OnProcess) FOwner.OnProcess(FOwner, FCount, FSize, event.Text, 0, 0);
@@ -375,7 +386,11 @@ TBaseScanner::TBaseScanner(TScanDispatcher& dispatcher) : FDispatcher(dispatcher
   };
 }
 
-TBaseScanner::~TBaseScanner() { FThread.reset(); }
+// Inside one of the scanner's own events the running call still holds the worker and ends it
+// when it returns; otherwise it ends here, with the last holder.
+TBaseScanner::~TBaseScanner() {
+  if (FThread) FThread->OwnerGone();
+}
 
 void TBaseScanner::DoProcess(int64_t, int64_t, const std::string&, int64_t, int64_t) {}
 
@@ -384,8 +399,12 @@ void TBaseScanner::DoFileFound(const std::string&, const std::string&, int, int6
 
 void TBaseScanner::Scan() {
   if (FThread) return;
-  auto thread = std::make_unique<TScanThread>(*this, *this, FDispatcher, [this] { ScanDone(); });
-  thread->Start();
+  auto thread = std::make_shared<TScanThread>(*this, *this, FDispatcher, [this] { ScanDone(); });
+  try {
+    thread->Start();
+  } catch (const std::system_error& error) {
+    throw EScannerError(std::string("Cannot start the scan: ") + error.what());
+  }
   FThread = std::move(thread);
 }
 
@@ -393,15 +412,18 @@ void TBaseScanner::Stop() {
   if (FThread) FThread->Terminate();
 }
 
-// Runs on the owner's thread after the worker's last event; the worker is leaving.
+// Runs on the owner's thread after the worker's last event; the worker is leaving. The
+// handler may destroy the scanner: the worker is held here so that it can tell.
 void TBaseScanner::ScanDone() {
+  const std::shared_ptr<TScanThread> thread = FThread;
+  std::exception_ptr error;
   try {
-    if (OnProcessDone) OnProcessDone(*this, FThread->Count(), FThread->Size());
+    if (OnProcessDone) OnProcessDone(*this, thread->Count(), thread->Size());
   } catch (...) {
-    FThread.reset();
-    throw;
+    error = std::current_exception();
   }
-  FThread.reset();
+  if (!thread->Orphaned()) FThread.reset();
+  if (error) std::rethrow_exception(error);
 }
 
 }  // namespace pakton

@@ -108,8 +108,10 @@ struct TScanSettings {
   TThreadPriority Priority = TThreadPriority::tpTimeCritical;
 };
 
-// The worker of one scan. It holds its own copy of the settings and the results.
-class TScanThread {
+// The worker of one scan. It holds its own copy of the settings and the results. Owned by
+// its scanner through a shared pointer, which a running event call also takes, so that a
+// handler destroying the scanner does not end the worker under the call.
+class TScanThread : public std::enable_shared_from_this<TScanThread> {
 public:
   // onDone runs on the owner's thread when the walk has ended (complete, stopped or failed).
   TScanThread(const TScanSettings& settings, TBaseScanner& owner, TScanDispatcher& dispatcher,
@@ -123,6 +125,9 @@ public:
   // Asks the walk to end before its next directory entry.
   void Terminate() { FTerminated.store(true, std::memory_order_relaxed); }
   bool Terminated() const { return FTerminated.load(std::memory_order_relaxed); }
+  // Owner's thread: the scanner is being destroyed; no event reaches it any more.
+  void OwnerGone();
+  bool Orphaned() const { return FOrphaned; }
 
   // Read on the owner's thread, in an event or after the end.
   int GetStatus() const { return FStatus; }  // 0, or -1 after a failure
@@ -162,6 +167,7 @@ private:
   std::function<void()> FOnDone;
   std::shared_ptr<TLink> FLink;
   std::atomic<bool> FTerminated{false};
+  bool FOrphaned = false;  // owner's thread only
   std::unordered_set<std::string> FOtherMounts;  // not entered during a drive walk
   std::vector<TPendingEvent> FPending;  // events not yet handed to the owner
   bool FEntryStart = false;             // the next queued event begins a new entry
@@ -181,6 +187,8 @@ public:
   // dispatcher must outlive the scanner.
   explicit TBaseScanner(TScanDispatcher& dispatcher);
   // Stops a running scan without waiting for its events; none of them runs afterwards.
+  // A handler may destroy its own scanner (a dialog closing itself when the scan ends), as
+  // long as it touches neither the scanner nor its own captures afterwards.
   virtual ~TBaseScanner();
   TBaseScanner(const TBaseScanner&) = delete;
   TBaseScanner& operator=(const TBaseScanner&) = delete;
@@ -192,7 +200,8 @@ public:
   TDoFileFound OnFileFound;
   TDoZipFileFound OnZipFileFound;
 
-  // Starts a scan with the current settings; does nothing while one runs.
+  // Starts a scan with the current settings; does nothing while one runs. Throws
+  // EScannerError when the worker cannot start (a thread limit).
   void Scan();
   // Asks a running scan to end soon; OnProcessDone still comes, with the counts reached.
   void Stop();
@@ -212,7 +221,7 @@ private:
   void ScanDone();
 
   TScanDispatcher& FDispatcher;
-  std::unique_ptr<TScanThread> FThread;
+  std::shared_ptr<TScanThread> FThread;
 };
 
 }  // namespace pakton

@@ -1,6 +1,7 @@
 #include "documents/WorkSharer.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace pakton {
 
@@ -14,8 +15,12 @@ constexpr size_t kChunk = 8;
 }  // namespace
 
 TWorkSharer::TWorkSharer(const std::function<void()>& onHelperStart) {
-  if (std::thread::hardware_concurrency() > 1)
+  if (std::thread::hardware_concurrency() <= 1) return;
+  try {
     FHelper = std::thread([this, onHelperStart] { HelperLoop(onHelperStart); });
+  } catch (const std::system_error&) {
+    // A thread limit: the caller does all the work, as on one processor.
+  }
 }
 
 TWorkSharer::~TWorkSharer() {

@@ -15,7 +15,8 @@ namespace pakton {
 class TWorkSharer {
 public:
   // onHelperStart runs first on the helper thread (to give it the caller's priority, say).
-  // Without a second processor there is no helper and every item runs on the caller.
+  // Without a second processor, or when no thread can start, there is no helper and every
+  // item runs on the caller.
   explicit TWorkSharer(const std::function<void()>& onHelperStart = {});
   ~TWorkSharer();
   TWorkSharer(const TWorkSharer&) = delete;

@@ -89,10 +89,6 @@ private:
   std::unique_ptr<TStream> FStream;
 };
 
-namespace {
-
-}  // namespace
-
 void WriteRecordHeader(TStream& out, const TRecordHeader& header) {
   out.WriteInt32(header.StoredSize);
   out.WriteInt32(header.UncompressedSize);
@@ -118,7 +114,7 @@ TPreparedRecord::TPreparedRecord(TPreparedRecord&&) noexcept = default;
 
 void TPreparedRecord::Prepare(const std::atomic<bool>* abort) {
   try {
-    FFile = std::make_unique<TFileStream>(FSource.Path, TFileMode::fmOpenRead);
+    FFile = std::make_unique<TFileStream>(FSource.Path, TFileMode::fmOpenRegular);
     FSize = FFile->Size();
   } catch (const EStreamError&) {
     FState = psUnopened;
@@ -192,13 +188,13 @@ TRecordResult TPreparedRecord::Write(TStream& out, std::span<const uint8_t> mast
   return TRecordResult::rrWritten;
 }
 
-// A few records beyond the one the writer waits for, at least one in work per thread.
+// A few records beyond the one the writer waits for, at least one in work per thread. The jobs
+// hold their own copy of the sources: one stuck on a source outlives the pipeline.
 TRecordPipeline::TRecordPipeline(const std::vector<TRecordSource>& sources)
-    : FSources(sources),
-      FJobs(
+    : FJobs(
           sources.size(),
-          [this](size_t index, const std::atomic<bool>& stop) {
-            auto record = std::make_unique<TPreparedRecord>(FSources[index]);
+          [sources](size_t index, const std::atomic<bool>& stop) {
+            auto record = std::make_unique<TPreparedRecord>(sources[index]);
             record->Prepare(&stop);
             return record;
           },

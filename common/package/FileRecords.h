@@ -87,6 +87,8 @@ private:
 class TRecordPipeline {
 public:
   explicit TRecordPipeline(const std::vector<TRecordSource>& sources);
+  // Returns at once, also while a worker is stuck on a source (a hung network mount): the
+  // worker is left to finish on its own.
   ~TRecordPipeline();
   TRecordPipeline(const TRecordPipeline&) = delete;
   TRecordPipeline& operator=(const TRecordPipeline&) = delete;
@@ -95,12 +97,12 @@ public:
   std::unique_ptr<TPreparedRecord> Take(size_t index);
 
 private:
-  std::vector<TRecordSource> FSources;
   TOrderedJobs<std::unique_ptr<TPreparedRecord>> FJobs;
 };
 
-// Appends one record to out at its position. A source that cannot be opened or read
-// (or is too large for a record) leaves out as it was and gives rrUnreadable.
+// Appends one record to out at its position. A source that cannot be opened or read, is
+// not a regular file (a link in its place is not followed, a FIFO never waited for) or is
+// too large for a record leaves out as it was and gives rrUnreadable.
 TRecordResult WriteFileRecord(TStream& out, const TRecordSource& source, std::span<const uint8_t> masterKey,
                               const TRecordEvents& events = {});
 

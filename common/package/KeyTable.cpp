@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 #include "crypto/Base64.h"
 #include "crypto/KeyDerivation.h"
@@ -21,6 +22,24 @@ TXmlNode* FindTable(TXmlVMSimple& document) {
   return root ? root->Find("TABLE") : nullptr;
 }
 
+// What the entry jobs read. They own it together with the caller, as a job may outlive the
+// call that started it (TOrderedJobs leaves a running job behind); the secrets are wiped when
+// the last of them lets go.
+struct TBuildInputs {
+  std::vector<std::string> Passwords;
+  TBytes MasterKey;
+  ~TBuildInputs() {
+    for (std::string& password : Passwords) SecureWipe(password);
+    SecureWipe(MasterKey);
+  }
+};
+
+struct TOpenInputs {
+  std::string Typed;
+  std::vector<TKeyTableEntry> Entries;
+  ~TOpenInputs() { SecureWipe(Typed); }
+};
+
 }  // namespace
 
 std::string BuildKeyTable(const std::vector<std::string>& passwords, std::span<const uint8_t> masterKey,
@@ -33,8 +52,10 @@ std::string BuildKeyTable(const std::vector<std::string>& passwords, std::span<c
   TXmlNode* table = root->AddChild("TABLE");
 
   // Entries are independent: they are made on all cores and reported in list order.
-  TOrderedJobs<TKeyTableEntry> entries(passwords.size(), [&](size_t index, const std::atomic<bool>&) {
-    return MakeKeyTableEntry(passwords[index], masterKey);
+  const auto inputs =
+      std::make_shared<const TBuildInputs>(passwords, TBytes(masterKey.begin(), masterKey.end()));
+  TOrderedJobs<TKeyTableEntry> entries(passwords.size(), [inputs](size_t index, const std::atomic<bool>&) {
+    return MakeKeyTableEntry(inputs->Passwords[index], inputs->MasterKey);
   });
   const auto count = static_cast<int64_t>(passwords.size());
   for (int64_t k = 1; k <= count; ++k) {
@@ -72,10 +93,12 @@ std::optional<TBytes> FindMasterKey(std::string_view keyTable, std::string_view 
                        Base64DecodeToBytes(check->Text())});
   }
   // Entries are tried on all cores; the first in document order that opens wins.
-  TOrderedJobs<std::optional<TBytes>> opened(entries.size(), [&](size_t index, const std::atomic<bool>&) {
-    return OpenKeyTableEntry(typedPassword, entries[index]);
+  const size_t count = entries.size();
+  const auto inputs = std::make_shared<const TOpenInputs>(std::string(typedPassword), std::move(entries));
+  TOrderedJobs<std::optional<TBytes>> opened(count, [inputs](size_t index, const std::atomic<bool>&) {
+    return OpenKeyTableEntry(inputs->Typed, inputs->Entries[index]);
   });
-  for (size_t i = 0; i < entries.size(); ++i) {
+  for (size_t i = 0; i < count; ++i) {
     std::optional<TBytes>& masterKey = opened.Wait(i);
     if (betweenEntries) betweenEntries();
     if (masterKey) return std::move(masterKey);

@@ -9,6 +9,7 @@
 
 #include "LocalTime.h"
 #include "TestSupport.h"
+#include "ThreadStartLimit.h"
 #include "ZipFixture.h"
 #include "documents/FScanner.h"
 #include "documents/ScanDrives.h"
@@ -516,6 +517,74 @@ TEST(ScannerLifetimeTest, DestroyingARunningScannerEndsItsWorker) {
     EXPECT_EQ(events, eventsBefore);
   }
 }
+
+// A scan needs its worker; the helper that shares the stat calls is optional.
+TEST_F(ScannerTest, ThreadLimitFailsTheStartOrLeavesTheWorkerAlone) {
+  for (int i = 0; i < 40; ++i) FDir.Write(Numbered("f", i), "");
+  {
+    const test::TThreadStartLimit none(0);
+    EXPECT_THROW(FScanner.Scan(), EScannerError);
+    EXPECT_FALSE(FScanner.InProcess());
+  }
+  const test::TThreadStartLimit workerOnly(1);
+  RunScan();
+  EXPECT_EQ(FFound.size(), 40u);
+  EXPECT_EQ(FStatus, 0);
+  if (std::thread::hardware_concurrency() > 1) {
+    EXPECT_EQ(workerOnly.Refused(), 1);
+  }
+}
+
+struct TDestroyCase {
+  const char* Label;
+  std::string_view Handler;
+  int AtCall;  // destroys the scanner in this call of the handler
+};
+
+class ScannerDestroyedInAHandlerTest : public testing::TestWithParam<TDestroyCase> {};
+
+// A dialog closing itself from an event of its scanner: the events still in the hand-over
+// and the scan's end must not reach the destroyed scanner, and its worker must end.
+TEST_P(ScannerDestroyedInAHandlerTest, NothingReachesItAfterwards) {
+  test::TTempDir dir;
+  for (int i = 0; i < 60; ++i) dir.Write(Numbered("d", i % 3) + Numbered("/f", i), "");
+  TScanEventQueue queue;
+  auto scanner = std::make_unique<TBaseScanner>(queue);
+  scanner->ScanStrategy = TScanStrategy::ssSpecifiedDir;
+  scanner->Priority = TThreadPriority::tpNormal;
+  scanner->Directory = dir.Path().string();
+  int calls = 0;
+  int afterwards = 0;
+  bool destroyed = false;
+  const auto handle = [&](std::string_view handler) {
+    if (destroyed) {
+      ++afterwards;
+    } else if (handler == GetParam().Handler && ++calls == GetParam().AtCall) {
+      destroyed = true;
+      scanner.reset();
+    }
+  };
+  scanner->OnProcess = [&](TBaseScanner&, int64_t, int64_t, const std::string&, int64_t, int64_t) {
+    handle("OnProcess");
+  };
+  scanner->OnFileFound = [&](TBaseScanner&, const std::string&, const std::string&, int, int64_t,
+                             TDateTime) { handle("OnFileFound"); };
+  scanner->OnProcessDone = [&](TBaseScanner&, int64_t, int64_t) { handle("OnProcessDone"); };
+  scanner->Scan();
+  while (scanner && scanner->InProcess()) queue.WaitAndRun();
+  queue.RunPending();
+  EXPECT_TRUE(destroyed);
+  EXPECT_EQ(afterwards, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScannerDestroyedInAHandlerTest,
+    testing::Values(TDestroyCase{"FirstProgress", "OnProcess", 1},
+                    TDestroyCase{"ProgressOfASubfolder", "OnProcess", 3},
+                    TDestroyCase{"FirstFile", "OnFileFound", 1},
+                    TDestroyCase{"LaterFile", "OnFileFound", 25},
+                    TDestroyCase{"ScanEnd", "OnProcessDone", 1}),
+    [](const auto& c) { return std::string(c.param.Label); });
 
 }  // namespace
 }  // namespace pakton

@@ -1,7 +1,9 @@
 #include "package/FileRecords.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include "HangGuard.h"
 #include "PackageTestSupport.h"
 #include "TestSupport.h"
 #include "crypto/AESCBC.h"
@@ -77,16 +79,21 @@ TEST_F(FileRecordsTest, LinkInTheTargetFolderIsReplacedNotWrittenThrough) {
   EXPECT_EQ(ReadWholeFile(outside), "keep me");
 }
 
+// Only a regular file under the source's own name is read; anything else is refused at once.
 TEST_F(FileRecordsTest, UnreadableSourceLeavesTheOutputAlone) {
-  TMemoryStream out(std::string("before"));
-  out.Seek(0, TSeekOrigin::soEnd);
-  EXPECT_EQ(WriteFileRecord(out, {.Path = Dir / "missing", .StoredName = "missing"}, kKey),
-            TRecordResult::rrUnreadable);
-  EXPECT_EQ(out.Data(), "before");
-  std::filesystem::create_directory(Dir / "folder");
-  EXPECT_EQ(WriteFileRecord(out, {.Path = Dir / "folder", .StoredName = "folder"}, kKey),
-            TRecordResult::rrUnreadable);
-  EXPECT_EQ(out.Data(), "before");
+  fs::create_directory(Dir / "folder");
+  ASSERT_EQ(mkfifo((Dir / "fifo").c_str(), 0600), 0);  // an open for reading would wait for a writer
+  fs::create_symlink(Dir.Write("target.txt", "linked"), Dir / "link");
+  const fs::path sources[] = {Dir / "missing", Dir / "folder", Dir / "fifo", Dir / "link", "/dev/null"};
+  test::AbortOnHang("records of unreadable sources", [&] {
+    for (const fs::path& source : sources) {
+      TMemoryStream out(std::string("before"));
+      out.Seek(0, TSeekOrigin::soEnd);
+      EXPECT_EQ(WriteFileRecord(out, {.Path = source, .StoredName = "x"}, kKey), TRecordResult::rrUnreadable)
+          << source;
+      EXPECT_EQ(out.Data(), "before") << source;
+    }
+  });
 }
 
 TEST_F(FileRecordsTest, CountAndSectionEndBoundTheRecords) {

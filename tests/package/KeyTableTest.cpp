@@ -4,10 +4,10 @@
 
 #include <thread>
 
-
 #include "crypto/Base64.h"
 #include "crypto/KeyDerivation.h"
 #include "TestSupport.h"
+#include "ThreadStartLimit.h"
 
 namespace pakton {
 namespace {
@@ -80,6 +80,24 @@ TEST(KeyTableTest, EveryPasswordOpensItsOwnEntryInListOrder) {
   EXPECT_EQ(FindMasterKey(table, "vierfünf"), master);       // the dash is not part of the key
   EXPECT_EQ(FindMasterKey(table, "  vier-fünf\t"), master);  // the stub trims what was typed
   EXPECT_FALSE(FindMasterKey(table, "fünf").has_value());
+}
+
+// Under a thread limit the entries are made on fewer threads or on the caller's own.
+TEST(KeyTableTest, ThreadLimitStillGivesEveryEntryInOrder) {
+  const std::vector<std::string> passwords = {"eins", "zwei", "drei", "vier", "fünf"};
+  for (const int allowed : {0, 1}) {
+    const test::TThreadStartLimit limit(allowed);
+    std::vector<int> progress;
+    const std::string table = BuildKeyTable(passwords, MasterKey(), [&](int percent) { progress.push_back(percent); });
+    EXPECT_EQ(progress, (std::vector<int>{0, 20, 40, 60, 80, 100})) << allowed;
+    for (size_t k = 0; k < passwords.size(); ++k) {
+      EXPECT_EQ(FindMasterKey(OnlyEntry(table, k), passwords[k]), MasterKey()) << allowed << " " << k;
+    }
+    EXPECT_FALSE(FindMasterKey(table, "sechs").has_value()) << allowed;
+    if (std::thread::hardware_concurrency() > static_cast<unsigned>(allowed)) {
+      EXPECT_GT(limit.Refused(), 0) << allowed;
+    }
+  }
 }
 
 TEST(KeyTableTest, SamePasswordTwiceGetsTwoSalts) {

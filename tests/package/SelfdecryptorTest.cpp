@@ -1,17 +1,23 @@
 #include "package/USelfdecryptor.h"
 
 #include <gtest/gtest.h>
+#include <limits.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
 #include <thread>
 
+#include "HangGuard.h"
 #include "PackageTestSupport.h"
 #include "TestSupport.h"
+#include "ThreadStartLimit.h"
 #include "crypto/AESCBC.h"
 #include "package/FileRecords.h"
 #include "package/KeyTable.h"
 #include "package/PackageReader.h"
+#include "platform/FileDescriptor.h"
 #include "platform/Files.h"
 
 namespace pakton {
@@ -373,6 +379,79 @@ TEST_F(SelfdecryptorTest, ProgressEventsRunFromZero) {
   EXPECT_EQ(encrypt.front(), 0);
   EXPECT_EQ(encrypt.back(), 100);
   EXPECT_TRUE(std::is_sorted(encrypt.begin(), encrypt.end()));
+}
+
+// Tells when a file has been let go after reading.
+class TCloseWatch {
+public:
+  explicit TCloseWatch(const fs::path& file) : FWatch(inotify_init1(IN_CLOEXEC)) {
+    EXPECT_GE(inotify_add_watch(FWatch.Get(), file.c_str(), IN_CLOSE_NOWRITE), 0) << file;
+  }
+  void Wait() const {
+    alignas(inotify_event) char event[sizeof(inotify_event) + NAME_MAX + 1];
+    EXPECT_GT(::read(FWatch.Get(), event, sizeof event), 0);
+  }
+
+private:
+  TFileDescriptor FWatch;
+};
+
+// Workers open sources ahead of the writer: one waiting in the open of a FIFO for its writer
+// would hold up the run, and a cancel that ends the workers. The FIFO is refused at once instead.
+TEST_F(SelfdecryptorTest, FifoAmongTheSourcesHoldsUpNeitherACancelNorTheRun) {
+  for (const std::string name : {"a.txt", "b.txt", "c.txt", "d.txt"}) Writer.SourceFiles.push_back(Source(name, name));
+  const fs::path fifo = Dir / "src" / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  Writer.SourceFiles.push_back(fifo.string());
+  for (const std::string name : {"f.txt", "g.txt", "h.txt"}) Writer.SourceFiles.push_back(Source(name, name));
+  std::vector<std::string> errors;
+  Writer.OnError = [&](TSelfdecryptor&, const std::string& error) { errors.push_back(error); };
+
+  // The cancel comes at the third source, once a worker has been at the FIFO: a worker stuck
+  // in its open would never have let go of it.
+  const TCloseWatch fifoTried(fifo);
+  Writer.OnNewFile = [&](TSelfdecryptor&, int, int processed, const std::string&, bool& cancel) {
+    if (processed != 3) return;
+    fifoTried.Wait();
+    cancel = true;
+  };
+  test::AbortOnHang("a cancelled run with a FIFO among the sources", [&] { Writer.ProcessFiles(); });
+  EXPECT_FALSE(fs::exists(PackagePath()));
+  EXPECT_TRUE(errors.empty());
+
+  Writer.OnNewFile = {};
+  test::AbortOnHang("a run with a FIFO among the sources", [&] { Writer.ProcessFiles(); });
+  EXPECT_EQ(errors, std::vector<std::string>{"Fehler bei fifo"});
+  Extract(PackagePath(), "Passwort-1", Dir / "target");
+  EXPECT_EQ(Tree(Dir / "target").size(), 7u);
+}
+
+// Under a thread limit the work falls back to fewer threads or to the caller's own: the run
+// reports as usual and writes the whole package, and nothing else.
+TEST_F(SelfdecryptorTest, ThreadLimitStillGivesTheWholePackage) {
+  std::map<std::string, std::string> files;
+  for (int i = 0; i < 9; ++i)
+    files[std::to_string(i) + ".bin"] = test::PseudoRandomBytes(static_cast<size_t>(3000 * i * i), static_cast<uint64_t>(i)) +
+                              std::string(5000, 'z');
+  for (const auto& [name, bytes] : files) Writer.SourceFiles.push_back(Source(name, bytes));
+  Writer.PasswordList = {"eins", "zwei", "drei"};
+  std::vector<std::string> errors;
+  int done = 0;
+  Writer.OnError = [&](TSelfdecryptor&, const std::string& error) { errors.push_back(error); };
+  Writer.OnFileDone = [&](TSelfdecryptor&) { ++done; };
+  for (const int allowed : {0, 1}) {
+    const test::TThreadStartLimit limit(allowed);
+    Writer.ProcessFiles();
+    if (std::thread::hardware_concurrency() > static_cast<unsigned>(allowed)) {
+      EXPECT_GT(limit.Refused(), 0) << allowed;
+    }
+    const fs::path target = Dir / "target" / std::to_string(allowed);
+    Extract(PackagePath(), "drei", target);
+    EXPECT_EQ(Tree(target), files) << allowed;
+    EXPECT_EQ(Tree(Dir / "out").size(), 1u) << allowed;
+  }
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(done, 2);
 }
 
 }  // namespace
