@@ -44,13 +44,19 @@ TExitStatus TPaktonCommander::Run(const std::vector<std::string>& args) {
 }
 
 void TPaktonCommander::PrepareFolders() {
-  const std::filesystem::path appData = UserConfigFolder();
-  std::error_code error;
-  FDataFolder = (std::filesystem::is_directory(appData, error) ? appData : FProgramFolder) /
-                kDataFolderName;
-  if (!MakeFolder(FDataFolder)) FReporter.ShowError(kNoWriteRights + FDataFolder.string());
+  // The XDG folders are made when missing, so the program folder (not writable once
+  // installed) serves only where the user's configuration folder cannot be made.
+  FDataFolder = UserConfigFolder() / kDataFolderName;
+  if (!MakeFolder(FDataFolder)) {
+    const std::filesystem::path fallback = FProgramFolder / kDataFolderName;
+    if (MakeFolder(fallback))
+      FDataFolder = fallback;
+    else
+      FReporter.ShowError(kNoWriteRights + FDataFolder.string());
+  }
 
   FThemes = LocateThemeFolders(FProgramFolder);
+  std::error_code error;
   if (!std::filesystem::is_directory(FThemes.Shared, error))
     FReporter.ShowAlways(kNoWriteRights + FThemes.Shared.string());
 }

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
+
 #include "ParserFixture.h"
+#include "TestSupport.h"
+#include "platform/Files.h"
 
 namespace pakton {
 namespace {
@@ -18,6 +23,30 @@ TEST(SwitchIndexTest, ThreeFormsInAnyCase) {
       {"mail", swUnknown}, {"--pl", swUnknown}, {"//pl", swUnknown}, {"", swUnknown},
       {"/", swUnknown}, {"pl ", swUnknown}, {"x", swUnknown}};
   for (const auto& [argument, index] : cases) EXPECT_EQ(SwitchIndex(argument), index) << argument;
+}
+
+// The man page documents exactly the switches the program knows, so neither can drift.
+TEST(SwitchIndexTest, ManPageListsEverySwitch) {
+  std::istringstream page(ReadWholeFile(test::SourceDataDir() / "../docs/man/paktoncmd.1"));
+  std::set<TSwitch> documented;
+  bool inSwitches = false, entryNext = false;
+  for (std::string line; std::getline(page, line);) {
+    if (line.rfind(".SH ", 0) == 0) inSwitches = line == ".SH SWITCHES";
+    if (inSwitches && entryNext) {
+      std::istringstream words(line);  // ".BI NAME value"
+      std::string macro, name;
+      words >> macro >> name;
+      const TSwitch index = SwitchIndex(name);
+      EXPECT_NE(index, swUnknown) << line;
+      EXPECT_TRUE(documented.insert(index).second) << "twice: " << line;
+    }
+    entryNext = line == ".TP";
+  }
+  for (int index = 0; index < swUnknown; ++index) {
+    if (index != swMail) {
+      EXPECT_TRUE(documented.count(static_cast<TSwitch>(index))) << index;
+    }
+  }
 }
 
 TEST(CombinationTest, AcceptedSumsOnly) {
