@@ -54,10 +54,12 @@ QColor GradientRow(TColor start, TColor end, int row, int rows) {
   return QColor(mix(0), mix(8), mix(16));
 }
 
-// A colour blended over another, weight of 1 for all of it, cut to whole channels.
-QColor Blend(TColor over, TColor under, double weight) {
+// A colour blended over another, weight 1 for all of it, in single precision and cut to
+// whole channels, as the stub's toolkit blends.
+QColor Blend(TColor over, TColor under, float weight) {
   const auto channel = [&](int shift) {
-    return static_cast<int>(((over >> shift) & 0xFF) * weight + ((under >> shift) & 0xFF) * (1 - weight));
+    return static_cast<int>(static_cast<float>((over >> shift) & 0xFF) * weight +
+                            static_cast<float>((under >> shift) & 0xFF) * (1 - weight));
   };
   return QColor(channel(0), channel(8), channel(16));
 }
@@ -212,7 +214,7 @@ void TMockupPainter::PaintProgress(QPainter& painter, const QRect& box) const {
 // A speaker on white, both tinted by the caption colour at 100 of 255.
 void TMockupPainter::PaintSpeaker(QPainter& painter, const QRect& box) const {
   if (box.isEmpty()) return;
-  constexpr double kTint = 100.0 / 255.0;
+  constexpr float kTint = 100.0f / 255.0f;
   painter.fillRect(box, Blend(FLook.CaptionBack, 0xFFFFFF, kTint));
   const QColor ink = Blend(FLook.CaptionBack, kSpeakerInk, kTint);
   const int u = std::max(1, std::min(box.width(), box.height()) / 8);

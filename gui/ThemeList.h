@@ -58,8 +58,7 @@ public:
   std::optional<size_t> Selected() const { return FSelected; }
   // Selects an item row; a header or a row outside the list changes nothing (false).
   bool Select(size_t row);
-  // Selects the next (delta > 0) or previous (delta < 0) item, staying at the ends; with
-  // nothing selected, the first or the last item.
+  // Selects the next (delta > 0) or previous (delta < 0) item, staying at the ends.
   void Step(int delta);
   // The selected theme's file name; empty when nothing is selected.
   std::string SelectedName() const;
