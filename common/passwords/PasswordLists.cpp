@@ -36,7 +36,7 @@ std::string Between(std::string_view text, std::string_view open, std::string_vi
   std::string_view part = text.substr(0, closeAt);
   if (const size_t openAt = part.find(open); openAt != std::string_view::npos)
     part.remove_prefix(openAt + open.size());
-  return TrimBlanks(part);
+  return std::string(Trim(part));
 }
 
 std::string ExtractBetween(std::string_view text, std::string_view longOpen, std::string_view longClose,
@@ -76,7 +76,7 @@ std::string FormatPasswordList(const std::vector<std::string>& entries, bool mar
   for (const auto& entry : entries) {
     text.append(markers ? MarkKey(entry) : entry).append(kCrLf);
   }
-  return TrimBlanks(text);
+  return std::string(Trim(text));
 }
 
 std::vector<std::string> UnmarkPasswordList(std::vector<std::string> lines, size_t limit) {
@@ -91,7 +91,7 @@ std::string KeyFromText(std::string_view text) {
   std::string key = ExtractMarked(text).Key;
   // Unmarked text is trimmed too: a line end left by an editor would become part of the
   // password, and the extractor trims what the recipient types.
-  if (key.empty()) key = TrimBlanks(text);
+  if (key.empty()) key = Trim(text);
   return CutToCharacters(key, kMaxKeyLength);
 }
 

@@ -17,14 +17,6 @@ size_t NextCharacterEnd(std::string_view text, size_t pos) {
 
 }  // namespace
 
-std::string TrimBlanks(std::string_view text) {
-  // Every byte up to 0x20 is a whole character in UTF-8, so trimming bytes is exact.
-  const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-  const auto first = std::find_if_not(text.begin(), text.end(), isBlank);
-  const auto last = std::find_if_not(text.rbegin(), text.rend(), isBlank).base();
-  return first < last ? std::string(first, last) : std::string();
-}
-
 std::string StripDashes(std::string_view text) {
   std::string result(text);
   std::erase(result, '-');

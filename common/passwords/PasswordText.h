@@ -8,9 +8,6 @@
 
 namespace pakton {
 
-// Removes characters up to U+0020 at both ends, as every password reader does.
-std::string TrimBlanks(std::string_view text);
-
 // Removes every "-", so a grouped password and its plain form give the same key.
 std::string StripDashes(std::string_view text);
 

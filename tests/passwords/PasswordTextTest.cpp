@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "passwords/PasswordText.h"
+#include "platform/Text.h"
 
 namespace pakton {
 namespace {
@@ -32,9 +33,10 @@ TEST(PasswordText, StripDashesUndoesGrouping) {
 }
 
 TEST(PasswordText, TrimAndCutCountCharacters) {
-  EXPECT_EQ(TrimBlanks(" \t\r\n ab c \x01\r\n"), "ab c");
-  EXPECT_EQ(TrimBlanks(" \n "), "");
-  EXPECT_EQ(TrimBlanks("\xC2\xA0x\xC2\xA0"), "\xC2\xA0x\xC2\xA0");  // no-break space stays
+  // Passwords are trimmed of every character up to U+0020, and of nothing else.
+  EXPECT_EQ(Trim(" \t\r\n ab c \x01\r\n"), "ab c");
+  EXPECT_EQ(Trim(" \n "), "");
+  EXPECT_EQ(Trim("\xC2\xA0x\xC2\xA0"), "\xC2\xA0x\xC2\xA0");  // no-break space stays
   EXPECT_EQ(CutToCharacters("ääää", 3), "äää");
   EXPECT_EQ(CutToCharacters("ab", 5), "ab");
   EXPECT_EQ(CutToCharacters("ab", 0), "");
