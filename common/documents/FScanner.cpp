@@ -145,9 +145,9 @@ void TScanThread::Synchronize(const std::function<void()>& call) {
   if (FLink->Abandoned.load(std::memory_order_acquire)) throw TAbandoned{};
   FDispatcher.Post([link = FLink, worker = weak_from_this(), &call] {
     {
-      // Gone: the worker no longer waits, and call may be gone with its stack. Held while call
-      // runs: a handler that destroys the scanner leaves this worker, and the stack it waits
-      // on, alone until call has returned; letting go of it then ends the worker.
+      // Expired: the scanner is gone, the worker no longer waits and call may be gone with its
+      // stack. Otherwise held while call runs, so that a handler destroying the scanner cannot
+      // end the worker, and free the stack call lives on, under it; letting go ends it then.
       const std::shared_ptr<TScanThread> self = worker.lock();
       if (self) {
         try {
