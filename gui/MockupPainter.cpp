@@ -64,11 +64,14 @@ QColor Blend(TColor over, TColor under, float weight) {
   return QColor(channel(0), channel(8), channel(16));
 }
 
+// The toolkit keeps a left-aligned label 3 pixels from the sides of a box wider than 11.
+QRect LabelText(const QRect& box) { return box.width() > 11 ? box.adjusted(3, 0, -3, 0) : box; }
+
 void PaintLabel(QPainter& painter, const TLabelLook& label, const QRect& box) {
   if (!label.Visible) return;
   painter.setFont(FontOf(label.Font));
   painter.setPen(ToQColor(label.Font.Color));
-  painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, ToQString(label.Caption));
+  painter.drawText(LabelText(box), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, ToQString(label.Caption));
 }
 
 void PaintEdit(QPainter& painter, const TEditLook& edit, const QRect& box, const QString& text) {
@@ -157,7 +160,7 @@ void TMockupPainter::PaintCaptionBar(QPainter& painter) const {
   painter.setPen(ToQColor(FLook.CaptionFont.Color));
   painter.save();
   painter.setClipRect(bar);
-  painter.drawText(bar, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral(" ") + Content.CaptionText);
+  painter.drawText(LabelText(bar), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral(" ") + Content.CaptionText);
   painter.restore();
   if (FHelpButton)
     PaintButton(painter, FLook.Help, QRect(FLook.Width - height, 0, height, height), false);
