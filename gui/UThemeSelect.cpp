@@ -52,6 +52,7 @@ TfmThemeSelect::TfmThemeSelect(TMessageBoxes& boxes, QWidget* parent)
   scanner.Recursive = false;
   scanner.Attributes = {TFileAttribute::tfaArchive};
   scanner.Priority = TThreadPriority::tpNormal;
+  scanner.SkipUndatable = true;  // one odd file must not hide the themes after it
   scanner.OnFileFound = [this](TBaseScanner&, const std::string& name, const std::string& folder, int,
                                int64_t, TDateTime) { OnFileFound(name, folder); };
   scanner.OnProcessDone = [this](TBaseScanner&, int64_t, int64_t) { OnScanDone(); };

@@ -323,6 +323,7 @@ void TScanThread::QueueFile(const std::shared_ptr<const TListing>& listing, size
   const TEntry& entry = listing->Entries[index];
   const auto dos = FileTimeToDos(entry.WriteTime);
   if (!dos) {
+    if (FSettings.SkipUndatable) return;
     Queue({TPendingEvent::TKind::ekFailure,
            "File time outside the years 1980 to 2107: " + JoinPath(listing->Folder, entry.Name)});
     Flush();  // throws, unless a stop came first

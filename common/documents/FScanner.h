@@ -103,6 +103,8 @@ struct TScanSettings {
   TFileAttributes Attributes{TFileAttribute::tfaArchive};
   bool NotifyOnNewDir = false;  // also report every folder met
   bool Recursive = true;
+  // Leave out an entry whose time the DOS form cannot hold, instead of failing the scan.
+  bool SkipUndatable = false;
   // Raising the priority above normal needs the right to do so; without it the worker
   // runs at normal priority.
   TThreadPriority Priority = TThreadPriority::tpTimeCritical;

@@ -235,6 +235,17 @@ TEST_P(ScannerDateTest, AFileDatedOutsideTheDosRangeFailsTheScan) {
   EXPECT_NE(FMessage.find(At("old") + "/file.txt"), std::string::npos) << FMessage;
 }
 
+TEST_P(ScannerDateTest, AFileDatedOutsideTheDosRangeCanBeLeftOut) {
+  FDir.Write("old/file.txt", "");
+  FDir.Write("old/other.txt", "");
+  SetWriteTime(FDir / "old/file.txt", GetParam(), 6, 15, 12, 0, 0);
+  FScanner.SkipUndatable = true;
+  RunScan();
+  EXPECT_EQ(FoundNames(), TNames{"other.txt"});
+  EXPECT_EQ(FDoneCount, 1);
+  EXPECT_EQ(FStatus, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Years, ScannerDateTest, testing::Values(1979, 2108));
 
 TEST_F(ScannerTest, SeveralFoldersWithABlankPieceBetweenThem) {

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <memory>
@@ -254,12 +255,15 @@ private slots:
     QCOMPARE(FDialog->SelectedTheme(), PathOf("Berg.tsd"));
   }
 
+  // Damaged, empty and undatable theme files are left out; every other theme is listed.
   void themesThatCannotBeReadAreLeftOut() {
-    for (const char* name : {"Alpha.tsd", "Zebra.tsd"}) test::WriteTheme(FFolder->Path(), name);
+    for (const char* name : {"Alpha.tsd", "Mitte.tsd", "Zebra.tsd", "Alt.tsd"}) test::WriteTheme(FFolder->Path(), name);
     FFolder->Write("Kaputt.tsd", "no theme at all");
     FFolder->Write("Leer.tsd", "");
+    const timespec before1980[2] = {{315'000'000, 0}, {315'000'000, 0}};  // December 1979
+    QCOMPARE(::utimensat(AT_FDCWD, (FFolder->Path() / "Alt.tsd").c_str(), before1980, 0), 0);
     Open();
-    QCOMPARE(Shown(List()), "[A] *Alpha.tsd [Z] Zebra.tsd");
+    QCOMPARE(Shown(List()), "[A] *Alpha.tsd [M] Mitte.tsd [Z] Zebra.tsd");
   }
 
   // A theme's own picture, found whatever the case of its extension; without one, the
