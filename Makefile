@@ -4,6 +4,7 @@
 #   make asan   the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer
 #   make fuzz   build the fuzz targets with clang and run each one briefly
 #   make bench  build and run the benchmarks
+#   make deb    build and make the Debian package build/velmora-pakton_*.deb
 
 BUILD       ?= build
 ASAN_BUILD  ?= build-asan
@@ -14,7 +15,7 @@ FUZZ_SECONDS ?= 20
 # CI adds -DPAKTON_WERROR=ON.
 CMAKE_FLAGS ?=
 
-.PHONY: deps run test asan fuzz bench clean
+.PHONY: deps run test asan fuzz bench deb clean
 
 deps:
 	@scripts/install-deps
@@ -55,6 +56,11 @@ bench:
 	$(MAKE) $(BENCH_BUILD)/build.ninja
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	scripts/run-benchmarks $(BENCH_BUILD)
+
+# Builds everything, then CPack packs what `cmake --install` would install.
+deb: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
