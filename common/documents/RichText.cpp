@@ -31,9 +31,15 @@ TRichText PlainTextToRichText(std::string_view utf8, const TCharFormat& format) 
 
 std::string RichTextToPlainText(const TRichText& text) {
   std::string plain;
-  for (size_t i = 0; i < text.Paragraphs.size(); ++i) {
-    if (i > 0) plain += '\n';
-    for (const TRichRun& run : text.Paragraphs[i].Runs) plain += run.Text;
+  const auto& paragraphs = text.Paragraphs;
+  for (size_t i = 0; i < paragraphs.size(); ++i) {
+    if (i > 0) {
+      const TTableCell& before = paragraphs[i - 1].Cell;
+      const TTableCell& cell = paragraphs[i].Cell;
+      const bool nextCell = cell.InTable() && cell.Row == before.Row && cell.Column != before.Column;
+      plain += nextCell ? '\t' : '\n';
+    }
+    for (const TRichRun& run : paragraphs[i].Runs) plain += run.Text;
   }
   return plain;
 }

@@ -22,6 +22,10 @@ enum class TAlignment { taLeft, taCenter, taRight, taJustify };
 
 inline constexpr int kDefaultFontSize = 24;  // half-points, as RTF counts them: 12 pt
 
+// Stands in the text for a picture the document carried (the object replacement character).
+inline constexpr char32_t kPictureChar = 0xFFFC;
+inline constexpr std::string_view kPictureText = "\xEF\xBF\xBC";
+
 struct TCharFormat {
   std::string FontFamily;  // empty: the viewer's default font
   int FontSize = kDefaultFontSize;
@@ -52,11 +56,23 @@ struct TParagraphFormat {
   int SpaceBefore = 0;
   int SpaceAfter = 0;
   bool Bullet = false;
+  int ListLevel = 0;  // nesting of a list paragraph, 0 outermost
   bool operator==(const TParagraphFormat&) const = default;
+};
+
+// Where a paragraph sits in a table. Rows are counted through the document; a cell may
+// hold several paragraphs.
+struct TTableCell {
+  int Row = -1;  // -1: not in a table
+  int Column = 0;
+  int RightEdge = 0;  // twips from the left margin; 0: unknown
+  bool InTable() const { return Row >= 0; }
+  bool operator==(const TTableCell&) const = default;
 };
 
 struct TRichParagraph {
   TParagraphFormat Format;
+  TTableCell Cell;
   std::vector<TRichRun> Runs;
   bool operator==(const TRichParagraph&) const = default;
 
@@ -72,7 +88,8 @@ struct TRichText {
 // One paragraph per line; "\r\n", "\r" and "\n" all end a line.
 TRichText PlainTextToRichText(std::string_view utf8, const TCharFormat& format = {});
 
-// Paragraphs joined by "\n"; tabs and line breaks as they stand.
+// Paragraphs joined by "\n", the cells of a table row by "\t"; tabs and line breaks as
+// they stand.
 std::string RichTextToPlainText(const TRichText& text);
 
 // True when the text holds nothing but blanks and control characters.

@@ -1,6 +1,7 @@
 #include "documents/RtfReader.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <climits>
 #include <optional>
@@ -27,6 +28,9 @@ constexpr size_t kMaxGroupDepth = 1000;
 constexpr size_t kMaxWordLength = 32;
 constexpr int kMaxFontSize = 3276;  // half-points; the largest size writers accept
 constexpr int kSymbolCharset = 2;
+constexpr int kMaxListLevel = 8;   // nine levels, as word processors offer
+constexpr size_t kMaxCells = 64;   // per row; RTF allows 63
+constexpr size_t kMaxNumberText = 32;  // bytes of text around a list number
 
 enum class TDestination {
   dsText,
@@ -34,8 +38,23 @@ enum class TDestination {
   dsFontTable,
   dsColorTable,
   dsFieldInstruction,
-  dsListText,    // the number or bullet in front of a list paragraph
-  dsAlternative  // the 8-bit copy of \upr, superseded by its \ud copy
+  dsListText,     // the number or bullet in front of a list paragraph
+  dsNumbering,    // an old-style list definition (\pn) of the paragraph
+  dsNumberBefore, // its text before and after the number
+  dsNumberAfter,
+  dsAlternative   // the 8-bit copy of \upr, superseded by its \ud copy
+};
+
+enum class TNumberKind { nkNone, nkBullet, nkNumber, nkContinue };
+enum class TNumberStyle { nsDecimal, nsUpperLetter, nsLowerLetter, nsUpperRoman, nsLowerRoman };
+
+// An old-style list definition; writers that leave out the list text rely on it.
+struct TNumbering {
+  TNumberKind Kind = TNumberKind::nkNone;
+  int Level = 0;
+  TNumberStyle Style = TNumberStyle::nsDecimal;
+  int Start = 1;
+  std::string Before, After;
 };
 
 struct TCharState {
@@ -46,16 +65,24 @@ struct TCharState {
   bool Underline = false;
   bool StrikeOut = false;
   bool Hidden = false;
+  bool Deleted = false;  // removed with tracked changes
   TVerticalPosition Position = TVerticalPosition::vpNormal;
   int TextColor = 0;  // colour-table indexes
   int BackColor = 0;
   bool operator==(const TCharState&) const = default;
 };
 
+// Paragraph properties, reset together by \pard.
+struct TParagraphState {
+  TParagraphFormat Format;
+  bool InTable = false;
+  TNumbering Numbering;
+};
+
 struct TGroupState {
   TDestination Destination = TDestination::dsText;
   TCharState Char;
-  TParagraphFormat Paragraph;
+  TParagraphState Paragraph;
   int UnicodeSkip = 1;
   int Field = -1;      // the field whose instruction or result this group belongs to
   int LinkField = -1;  // the hyperlink field whose result this text is
@@ -76,11 +103,14 @@ struct TField {
 
 enum class TWord {
   wSkipDestination, wFontTable, wColorTable, wField, wFieldInstruction, wFieldResult,
-  wListText, wAlternative, wUnicodeAlternative, wBinary,
+  wListText, wAlternative, wUnicodeAlternative, wBinary, wPicture, wTransparent,
   wParagraph, wLine, wTab, wCell, wRow, wChar,
   wParagraphDefault, wPlain, wAlign, wLeftIndent, wRightIndent, wFirstIndent, wSpaceBefore,
-  wSpaceAfter,
-  wBold, wItalic, wUnderline, wUnderlineNone, wStrikeOut, wHidden, wSubscript, wSuperscript,
+  wSpaceAfter, wListLevel, wInTable, wRowDefaults, wCellEdge,
+  wNumbering, wNumberLevel, wNumberBullet, wNumberBody, wNumberContinue, wNumberStyle,
+  wNumberStart, wNumberBefore, wNumberAfter,
+  wBold, wItalic, wUnderline, wUnderlineNone, wStrikeOut, wHidden, wDeleted, wSubscript,
+  wSuperscript,
   wNoSuperSub, wUp, wDown, wFont, wFontSize, wTextColor, wBackColor,
   wUnicodeSkip, wUnicode, wAnsiCodepage, wOemCodepage, wDefaultFont, wFontCharset,
   wFontCodepage,
@@ -100,10 +130,26 @@ const std::unordered_map<std::string_view, TKeyword>& Keywords() {
         {"fldrslt", {TWord::wFieldResult}}, {"listtext", {TWord::wListText}},
         {"pntext", {TWord::wListText}}, {"upr", {TWord::wAlternative}},
         {"ud", {TWord::wUnicodeAlternative}}, {"bin", {TWord::wBinary}},
+        {"pict", {TWord::wPicture}}, {"shppict", {TWord::wTransparent}},
+        {"object", {TWord::wTransparent}}, {"result", {TWord::wTransparent}},
         {"par", {TWord::wParagraph}}, {"sect", {TWord::wParagraph}},
         {"page", {TWord::wParagraph}}, {"line", {TWord::wLine}}, {"tab", {TWord::wTab}},
-        {"cell", {TWord::wCell}}, {"nestcell", {TWord::wCell}}, {"row", {TWord::wRow}},
-        {"nestrow", {TWord::wRow}},
+        {"cell", {TWord::wCell}}, {"row", {TWord::wRow}},
+        // Nested tables stay inside their outer cell.
+        {"nestcell", {TWord::wTab}}, {"nestrow", {TWord::wLine}},
+        {"intbl", {TWord::wInTable}}, {"trowd", {TWord::wRowDefaults}},
+        {"cellx", {TWord::wCellEdge}}, {"ilvl", {TWord::wListLevel}},
+        {"pn", {TWord::wNumbering}}, {"pnlvl", {TWord::wNumberLevel}},
+        {"pnlvlblt", {TWord::wNumberBullet}}, {"pnlvlbody", {TWord::wNumberBody}},
+        {"pnlvlcont", {TWord::wNumberContinue}}, {"pnstart", {TWord::wNumberStart}},
+        {"pntxtb", {TWord::wNumberBefore}}, {"pntxta", {TWord::wNumberAfter}},
+        {"pndec", {TWord::wNumberStyle, int(TNumberStyle::nsDecimal)}},
+        {"pncard", {TWord::wNumberStyle, int(TNumberStyle::nsDecimal)}},
+        {"pnord", {TWord::wNumberStyle, int(TNumberStyle::nsDecimal)}},
+        {"pnucltr", {TWord::wNumberStyle, int(TNumberStyle::nsUpperLetter)}},
+        {"pnlcltr", {TWord::wNumberStyle, int(TNumberStyle::nsLowerLetter)}},
+        {"pnucrm", {TWord::wNumberStyle, int(TNumberStyle::nsUpperRoman)}},
+        {"pnlcrm", {TWord::wNumberStyle, int(TNumberStyle::nsLowerRoman)}},
         {"lquote", {TWord::wChar, 0x2018}}, {"rquote", {TWord::wChar, 0x2019}},
         {"ldblquote", {TWord::wChar, 0x201C}}, {"rdblquote", {TWord::wChar, 0x201D}},
         {"bullet", {TWord::wChar, 0x2022}}, {"endash", {TWord::wChar, 0x2013}},
@@ -120,7 +166,7 @@ const std::unordered_map<std::string_view, TKeyword>& Keywords() {
         {"sa", {TWord::wSpaceAfter}},
         {"b", {TWord::wBold}}, {"i", {TWord::wItalic}}, {"ulnone", {TWord::wUnderlineNone}},
         {"strike", {TWord::wStrikeOut}}, {"striked", {TWord::wStrikeOut}},
-        {"v", {TWord::wHidden}}, {"sub", {TWord::wSubscript}},
+        {"v", {TWord::wHidden}}, {"deleted", {TWord::wDeleted}}, {"sub", {TWord::wSubscript}},
         {"super", {TWord::wSuperscript}}, {"nosupersub", {TWord::wNoSuperSub}},
         {"up", {TWord::wUp}}, {"dn", {TWord::wDown}}, {"f", {TWord::wFont}},
         {"fs", {TWord::wFontSize}}, {"cf", {TWord::wTextColor}},
@@ -141,14 +187,15 @@ const std::unordered_map<std::string_view, TKeyword>& Keywords() {
     }
     // Destinations whose text is not part of the document's body.
     for (std::string_view word :
-         {"stylesheet", "info", "pict", "object", "header", "headerl", "headerr", "headerf",
+         {"stylesheet", "info", "objdata", "objclass", "objname", "objalias", "header", "headerl", "headerr", "headerf",
           "footer", "footerl", "footerr", "footerf", "footnote", "annotation", "xe", "tc",
           "txe", "rxe", "shp", "nonshppict", "do", "ftnsep", "ftnsepc", "ftncn", "aftnsep",
           "aftnsepc", "aftncn", "background", "revtbl", "filetbl", "listtable",
           "listoverridetable", "rsidtbl", "generator", "template", "docvar", "userprops",
           "pgdsctbl", "author", "operator", "title", "subject", "comment", "doccomm",
           "keywords", "company", "manager", "category", "hlinkbase", "private", "datafield",
-          "atnid", "atnauthor", "atrfstart", "atrfend", "bkmkstart", "bkmkend", "pn"}) {
+          "atnid", "atnauthor", "atrfstart", "atrfend", "bkmkstart", "bkmkend",
+          "nonesttables"}) {
       map.emplace(word, TKeyword{TWord::wSkipDestination});
     }
     return map;
@@ -164,6 +211,36 @@ int HexValue(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
+}
+
+std::string RomanNumber(int number, bool upper) {
+  static constexpr std::array<std::pair<int, const char*>, 13> kDigits{{
+      {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+      {40, "xl"}, {10, "x"}, {9, "ix"}, {5, "v"}, {4, "iv"}, {1, "i"}}};
+  std::string text;
+  for (const auto& [value, digits] : kDigits) {
+    for (; number >= value; number -= value) text += digits;
+  }
+  if (upper) text = AsciiUpper(text);
+  return text;
+}
+
+// Letters count A..Z, then AA..ZZ and so on, as word processors do.
+std::string LetterNumber(int number, bool upper) {
+  const char letter = static_cast<char>((upper ? 'A' : 'a') + (number - 1) % 26);
+  return std::string(static_cast<size_t>(std::min((number - 1) / 26 + 1, 8)), letter);
+}
+
+std::string FormatListNumber(int number, TNumberStyle style) {
+  if (number <= 0) return std::to_string(number);
+  switch (style) {
+    case TNumberStyle::nsUpperLetter: return LetterNumber(number, true);
+    case TNumberStyle::nsLowerLetter: return LetterNumber(number, false);
+    case TNumberStyle::nsUpperRoman: if (number < 4000) return RomanNumber(number, true); break;
+    case TNumberStyle::nsLowerRoman: if (number < 4000) return RomanNumber(number, false); break;
+    case TNumberStyle::nsDecimal: break;
+  }
+  return std::to_string(number);
 }
 
 char32_t DecodeAnsiByte(unsigned char byte) {
@@ -274,10 +351,14 @@ private:
       FFinished = true;
       return;
     }
-    const TGroupState& outer = FStack[FStack.size() - 2];
+    TGroupState& outer = FStack[FStack.size() - 2];
     if (closing.Destination == TDestination::dsListText &&
         outer.Destination != TDestination::dsListText) {
       FinishListText(closing);
+    }
+    if (closing.Destination == TDestination::dsNumbering &&
+        outer.Destination == TDestination::dsText) {
+      outer.Paragraph.Numbering = FNumbering;
     }
     FStack.pop_back();
   }
@@ -394,25 +475,47 @@ private:
                                 ? TDestination::dsText
                                 : TDestination::dsSkip;
         break;
+      case TWord::wPicture: PutPicture(state); break;
+      case TWord::wTransparent: break;
       case TWord::wParagraph: EndParagraph(); break;
       case TWord::wLine: Put('\n'); break;
-      case TWord::wTab: case TWord::wCell: Put('\t'); break;
+      case TWord::wTab: Put('\t'); break;
+      case TWord::wCell: EndCell(); break;
       case TWord::wRow: EndRow(); break;
       case TWord::wChar: Put(static_cast<char32_t>(value)); break;
       case TWord::wParagraphDefault: state.Paragraph = {}; break;
       case TWord::wPlain: state.Char = {}; break;
-      case TWord::wAlign: state.Paragraph.Alignment = static_cast<TAlignment>(value); break;
-      case TWord::wLeftIndent: state.Paragraph.LeftIndent = parameter; break;
-      case TWord::wRightIndent: state.Paragraph.RightIndent = parameter; break;
-      case TWord::wFirstIndent: state.Paragraph.FirstLineIndent = parameter; break;
-      case TWord::wSpaceBefore: state.Paragraph.SpaceBefore = parameter; break;
-      case TWord::wSpaceAfter: state.Paragraph.SpaceAfter = parameter; break;
+      case TWord::wAlign: state.Paragraph.Format.Alignment = static_cast<TAlignment>(value); break;
+      case TWord::wLeftIndent: state.Paragraph.Format.LeftIndent = parameter; break;
+      case TWord::wRightIndent: state.Paragraph.Format.RightIndent = parameter; break;
+      case TWord::wFirstIndent: state.Paragraph.Format.FirstLineIndent = parameter; break;
+      case TWord::wSpaceBefore: state.Paragraph.Format.SpaceBefore = parameter; break;
+      case TWord::wSpaceAfter: state.Paragraph.Format.SpaceAfter = parameter; break;
+      case TWord::wListLevel:
+        state.Paragraph.Format.ListLevel = std::clamp(parameter, 0, kMaxListLevel);
+        break;
+      case TWord::wInTable: state.Paragraph.InTable = true; break;
+      case TWord::wRowDefaults:
+        if (state.Destination == TDestination::dsText) FCellEdges.clear();
+        break;
+      case TWord::wCellEdge:
+        if (state.Destination == TDestination::dsText && FCellEdges.size() < kMaxCells)
+          FCellEdges.push_back(parameter);
+        break;
+      case TWord::wNumbering: StartNumbering(state); break;
+      case TWord::wNumberLevel: case TWord::wNumberBullet: case TWord::wNumberBody:
+      case TWord::wNumberContinue: case TWord::wNumberStyle: case TWord::wNumberStart:
+        if (state.Destination == TDestination::dsNumbering) SetNumbering(word, value, parameter);
+        break;
+      case TWord::wNumberBefore: StartNumberText(state, TDestination::dsNumberBefore); break;
+      case TWord::wNumberAfter: StartNumberText(state, TDestination::dsNumberAfter); break;
       case TWord::wBold: state.Char.Bold = on; break;
       case TWord::wItalic: state.Char.Italic = on; break;
       case TWord::wUnderline: state.Char.Underline = on; break;
       case TWord::wUnderlineNone: state.Char.Underline = false; break;
       case TWord::wStrikeOut: state.Char.StrikeOut = on; break;
       case TWord::wHidden: state.Char.Hidden = on; break;
+      case TWord::wDeleted: state.Char.Deleted = on; break;
       case TWord::wSubscript: state.Char.Position = TVerticalPosition::vpSubscript; break;
       case TWord::wSuperscript: state.Char.Position = TVerticalPosition::vpSuperscript; break;
       case TWord::wNoSuperSub: state.Char.Position = TVerticalPosition::vpNormal; break;
@@ -488,6 +591,46 @@ private:
     state.Destination = TDestination::dsListText;
     FListText.clear();
     FListTextSymbol = false;
+    FListTextSeen = true;
+  }
+
+  void StartNumbering(TGroupState& state) {
+    if (state.Destination != TDestination::dsText) {
+      state.Destination = TDestination::dsSkip;
+      return;
+    }
+    state.Destination = TDestination::dsNumbering;
+    FNumbering = {.Kind = TNumberKind::nkNumber};
+  }
+
+  void SetNumbering(TWord word, int value, int parameter) {
+    switch (word) {
+      case TWord::wNumberLevel:
+        FNumbering.Kind = TNumberKind::nkNumber;
+        FNumbering.Level = std::clamp(parameter - 1, 0, kMaxListLevel);
+        break;
+      case TWord::wNumberBullet: FNumbering.Kind = TNumberKind::nkBullet; break;
+      case TWord::wNumberBody: FNumbering.Kind = TNumberKind::nkNumber; break;
+      case TWord::wNumberContinue: FNumbering.Kind = TNumberKind::nkContinue; break;
+      case TWord::wNumberStyle: FNumbering.Style = static_cast<TNumberStyle>(value); break;
+      case TWord::wNumberStart: FNumbering.Start = std::clamp(parameter, 0, 32767); break;
+      default: break;
+    }
+  }
+
+  void StartNumberText(TGroupState& state, TDestination destination) {
+    if (state.Destination != TDestination::dsNumbering) {
+      state.Destination = TDestination::dsSkip;
+      return;
+    }
+    state.Destination = destination;
+    (destination == TDestination::dsNumberBefore ? FNumbering.Before : FNumbering.After).clear();
+  }
+
+  // The picture itself is left out; a placeholder tells the reader it was there.
+  void PutPicture(TGroupState& state) {
+    if (state.Destination == TDestination::dsText) Put(kPictureChar);
+    state.Destination = TDestination::dsSkip;
   }
 
   // A lone bullet becomes the paragraph's bullet; numbers stay text in front of it.
@@ -495,7 +638,7 @@ private:
     const std::u32string text = Utf8ToCodePoints(Trim(FListText), TInvalidText::itReplace);
     if (text.size() == 1 && (FListTextSymbol || IsBulletChar(text[0]))) {
       FBullet = true;
-    } else if (!state.Char.Hidden) {
+    } else if (!state.Char.Hidden && !state.Char.Deleted) {
       FParagraph.Append(FListText, Resolve(state.Char));
       FRunOpen = false;
     }
@@ -579,7 +722,10 @@ private:
       case TDestination::dsFieldInstruction:
         AppendUtf8(FFields[static_cast<size_t>(state.Field)].Instruction, c);
         break;
+      case TDestination::dsNumberBefore: AppendNumberText(FNumbering.Before, c); break;
+      case TDestination::dsNumberAfter: AppendNumberText(FNumbering.After, c); break;
       case TDestination::dsSkip:
+      case TDestination::dsNumbering:
       case TDestination::dsAlternative: break;
     }
   }
@@ -593,8 +739,12 @@ private:
     }
   }
 
+  static void AppendNumberText(std::string& text, char32_t c) {
+    if (text.size() < kMaxNumberText && c >= ' ') AppendUtf8(text, c);
+  }
+
   void PutText(const TGroupState& state, char32_t c) {
-    if (state.Char.Hidden) return;
+    if (state.Char.Hidden || state.Char.Deleted) return;
     if (FRunOpen && state.Char == FRunChar && state.LinkField == FRunLink) {
       AppendUtf8(FParagraph.Runs.back().Text, c);
       return;
@@ -630,31 +780,98 @@ private:
   }
 
   void EndParagraph() {
-    if (Top().Destination != TDestination::dsText) return;
-    FinishParagraph(Top().Paragraph);
+    const TGroupState& state = Top();
+    if (state.Destination != TDestination::dsText) return;
+    if (state.Char.Deleted) return;  // a deleted paragraph mark joins two paragraphs
+    FinishOpenParagraph(state.Paragraph);
   }
 
-  void FinishParagraph(TParagraphFormat format) {
+  void FinishOpenParagraph(const TParagraphState& state) {
+    if (state.InTable) {
+      FinishCellParagraph(state);
+      return;
+    }
+    CloseRow();
+    FinishParagraph(state, {});
+  }
+
+  void FinishParagraph(const TParagraphState& state, TTableCell cell) {
+    TParagraphFormat format = state.Format;
     format.Bullet = std::exchange(FBullet, false);
+    ApplyNumbering(state.Numbering, format);
+    FListTextSeen = false;
     FParagraph.Format = format;
+    FParagraph.Cell = cell;
     FText.Paragraphs.push_back(std::move(FParagraph));
     FParagraph = {};
     FRunOpen = false;
   }
 
-  // Cells are separated by tabs; the row's last cell leaves none behind.
+  // A paragraph whose list text was left out takes its bullet or number from the old-style
+  // definition, counted as word processors count: on through a list, anew after it.
+  void ApplyNumbering(const TNumbering& numbering, TParagraphFormat& format) {
+    if (numbering.Kind == TNumberKind::nkNone) {
+      FNumbers.fill(std::nullopt);
+      return;
+    }
+    if (FListTextSeen || numbering.Kind == TNumberKind::nkContinue) return;
+    if (format.ListLevel == 0) format.ListLevel = numbering.Level;
+    if (numbering.Kind == TNumberKind::nkBullet) {
+      format.Bullet = true;
+      return;
+    }
+    auto& number = FNumbers[static_cast<size_t>(numbering.Level)];
+    number = number ? *number + 1 : numbering.Start;
+    std::fill(FNumbers.begin() + numbering.Level + 1, FNumbers.end(), std::nullopt);
+    PrependText(numbering.Before + FormatListNumber(*number, numbering.Style) + numbering.After + "\t");
+  }
+
+  void PrependText(const std::string& text) {
+    std::vector<TRichRun>& runs = FParagraph.Runs;
+    const TCharFormat format = runs.empty() ? Resolve(Top().Char) : runs.front().Format;
+    if (!runs.empty() && runs.front().Link.empty()) {
+      runs.front().Text.insert(0, text);
+    } else {
+      runs.push_back(TRichRun{text, format, {}});
+      std::rotate(runs.rbegin(), runs.rbegin() + 1, runs.rend());
+    }
+  }
+
+  void EndCell() {
+    if (Top().Destination != TDestination::dsText) return;
+    FinishCellParagraph(Top().Paragraph);
+    ++FTableColumn;
+  }
+
+  void FinishCellParagraph(const TParagraphState& state) {
+    if (!FRowOpen) FRowStart = FText.Paragraphs.size();
+    FRowOpen = true;
+    FinishParagraph(state, TTableCell{.Row = FTableRow, .Column = FTableColumn});
+  }
+
+  // Text after the last cell of a row makes one more cell.
   void EndRow() {
     if (Top().Destination != TDestination::dsText) return;
-    if (!FParagraph.Runs.empty() && FParagraph.Runs.back().Text.ends_with('\t')) {
-      FParagraph.Runs.back().Text.pop_back();
-      if (FParagraph.Runs.back().Text.empty()) FParagraph.Runs.pop_back();
-      FRunOpen = false;
+    if (!FParagraph.Runs.empty() || FBullet) FinishCellParagraph(Top().Paragraph);
+    CloseRow();
+  }
+
+  // The row's cells learn their edges when it ends: writers may define them at either end.
+  void CloseRow() {
+    if (!FRowOpen) return;
+    for (size_t i = FRowStart; i < FText.Paragraphs.size(); ++i) {
+      TTableCell& cell = FText.Paragraphs[i].Cell;
+      const auto column = static_cast<size_t>(cell.Column);
+      cell.RightEdge = column < FCellEdges.size() ? FCellEdges[column] : 0;
     }
-    EndParagraph();
+    ++FTableRow;
+    FTableColumn = 0;
+    FRowOpen = false;
   }
 
   void FinishDocument(const TGroupState& state) {
-    if (!FParagraph.Runs.empty() || FBullet) FinishParagraph(state.Paragraph);
+    if (!FParagraph.Runs.empty() || FBullet) FinishOpenParagraph(state.Paragraph);
+    CloseRow();
   }
 
   std::string_view FInput;
@@ -678,7 +895,15 @@ private:
   const std::string FNoLink;
   std::string FListText;
   bool FListTextSymbol = false;
+  bool FListTextSeen = false;  // the paragraph carries its own list text
   bool FBullet = false;
+  TNumbering FNumbering;  // the definition being read
+  std::array<std::optional<int>, kMaxListLevel + 1> FNumbers;
+  std::vector<int> FCellEdges;
+  int FTableRow = 0;
+  int FTableColumn = 0;
+  bool FRowOpen = false;  // cells of FTableRow were read
+  size_t FRowStart = 0;   // its first paragraph
 
   TRichText FText;
   TRichParagraph FParagraph;
@@ -715,6 +940,8 @@ TRichText ReadPlainText(std::string_view bytes) {
 }
 
 }  // namespace
+
+bool IsRtfDocument(std::string_view bytes) { return RtfBody(bytes).has_value(); }
 
 TRichText ReadRtf(std::string_view bytes) {
   const auto body = RtfBody(bytes);

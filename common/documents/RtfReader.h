@@ -10,6 +10,9 @@
 
 namespace pakton {
 
+// Whether bytes start like an RTF document (after a byte-order mark and blanks).
+bool IsRtfDocument(std::string_view bytes);
+
 // bytes: the document as stored, 8-bit text in the document's code page.
 TRichText ReadRtf(std::string_view bytes);
 

@@ -1,9 +1,11 @@
 #include "documents/RtfWriter.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <vector>
 
+#include "documents/RtfReader.h"
 #include "platform/Codepage.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
@@ -141,9 +143,33 @@ void WriteLinkedRuns(std::string& out, const std::vector<TRichRun>& runs, size_t
   out += "}}}";
 }
 
+// How a paragraph ends: inside a cell, at the end of a cell, at the end of a row, or on its own.
+const char* ParagraphEnd(const TRichParagraph& paragraph, const TRichParagraph* next) {
+  const TTableCell& cell = paragraph.Cell;
+  if (!cell.InTable()) return "\\par\r\n";
+  const bool sameRow = next != nullptr && next->Cell.Row == cell.Row;
+  if (sameRow && next->Cell.Column == cell.Column) return "\\par\r\n";
+  return sameRow ? "\\cell\r\n" : "\\cell\\row\r\n";
+}
+
+// The row definition in front of a row's first paragraph: one right edge per column.
+void WriteRowDefinition(std::string& out, const std::vector<TRichParagraph>& paragraphs, size_t first) {
+  const int row = paragraphs[first].Cell.Row;
+  std::vector<int> edges;
+  for (size_t i = first; i < paragraphs.size() && paragraphs[i].Cell.Row == row; ++i) {
+    const auto column = static_cast<size_t>(std::max(paragraphs[i].Cell.Column, 0));
+    if (column >= edges.size()) edges.resize(column + 1, 0);
+    edges[column] = paragraphs[i].Cell.RightEdge;
+  }
+  out += "\\trowd";
+  for (const int edge : edges) AppendWord(out, "\\cellx", edge);
+  out += "\r\n";
+}
+
 void WriteParagraph(std::string& out, const TRichParagraph& paragraph, const TRtfTables& tables) {
   const TParagraphFormat& format = paragraph.Format;
   out += "\\pard";
+  if (paragraph.Cell.InTable()) out += "\\intbl";
   switch (format.Alignment) {
     case TAlignment::taLeft: break;
     case TAlignment::taCenter: out += "\\qc"; break;
@@ -155,6 +181,7 @@ void WriteParagraph(std::string& out, const TRichParagraph& paragraph, const TRt
   if (format.FirstLineIndent != 0) AppendWord(out, "\\fi", format.FirstLineIndent);
   if (format.SpaceBefore != 0) AppendWord(out, "\\sb", format.SpaceBefore);
   if (format.SpaceAfter != 0) AppendWord(out, "\\sa", format.SpaceAfter);
+  if (format.ListLevel != 0) AppendWord(out, "\\ilvl", format.ListLevel);
   // The bullet as list text, which every reader shows, with or without list support.
   if (format.Bullet) out += "{\\pntext \\'95\\tab }";
   const std::vector<TRichRun>& runs = paragraph.Runs;
@@ -168,7 +195,6 @@ void WriteParagraph(std::string& out, const TRichParagraph& paragraph, const TRt
     }
     i = next;
   }
-  out += "\\par\r\n";
 }
 
 }  // namespace
@@ -178,9 +204,22 @@ std::string WriteRtf(const TRichText& text) {
   std::string out = "{\\rtf1\\ansi\\ansicpg1252\\uc1";
   tables.Write(out);
   out += "{\\*\\generator Velmora Pakton;}\r\n";
-  for (const TRichParagraph& paragraph : text.Paragraphs) WriteParagraph(out, paragraph, tables);
+  const auto& paragraphs = text.Paragraphs;
+  for (size_t i = 0; i < paragraphs.size(); ++i) {
+    const TRichParagraph* previous = i > 0 ? &paragraphs[i - 1] : nullptr;
+    const TRichParagraph* next = i + 1 < paragraphs.size() ? &paragraphs[i + 1] : nullptr;
+    const int row = paragraphs[i].Cell.Row;
+    if (paragraphs[i].Cell.InTable() && (previous == nullptr || previous->Cell.Row != row))
+      WriteRowDefinition(out, paragraphs, i);
+    WriteParagraph(out, paragraphs[i], tables);
+    out += ParagraphEnd(paragraphs[i], next);
+  }
   out += "}\r\n";
   return out;
+}
+
+std::string ToMessageRtf(std::string_view text) {
+  return IsRtfDocument(text) ? std::string(text) : WriteRtf(ReadRtf(text));
 }
 
 void SaveRtfFile(const std::filesystem::path& path, const TRichText& text) {

@@ -9,6 +9,7 @@
 
 #include "crypto/AESCBC.h"
 #include "crypto/KeyDerivation.h"
+#include "documents/RtfWriter.h"
 #include "package/BufferedStreams.h"
 #include "package/Compression.h"
 #include "package/FileRecords.h"
@@ -231,9 +232,9 @@ void TSelfdecryptor::WriteEncryptedMessage() {
     out.WriteInt32(1);
     return;
   }
-  // One byte per UTF-16 code unit, its low byte.
+  // One byte per UTF-16 code unit, its low byte: plain text becomes 7-bit RTF first.
   TBytes plain;
-  for (const char16_t unit : Utf8ToUtf16(MessageToEncrypt, TInvalidText::itReplace))
+  for (const char16_t unit : Utf8ToUtf16(ToMessageRtf(MessageToEncrypt), TInvalidText::itReplace))
     plain.push_back(static_cast<uint8_t>(unit & 0xFF));
   const TBytes cipher = EncryptBytesCBC(plain, FMasterPassword);
   out.WriteBuffer(cipher.data(), cipher.size());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "RichTextTestSupport.h"
@@ -101,7 +102,7 @@ TEST(RtfReaderFixtures, MicrosoftWord) {
             "Grüße aus Köln, fett und rot, unterstrichen – 20 €.\n"
             "Times zentriert\n"
             "Mehr unter Beispielseite und Привет\n"
-            "Listenpunkt");
+            "\uFFFCListenpunkt");
   const TRichRun& bold = RunWith(text, "fett");
   EXPECT_TRUE(bold.Format.Bold);
   EXPECT_EQ(bold.Format.FontFamily, "Calibri");
@@ -121,6 +122,101 @@ TEST(RtfReaderFixtures, MicrosoftWord) {
   const TRichParagraph& item = ParagraphWith(text, "Listenpunkt");
   EXPECT_TRUE(item.Format.Bullet);
   EXPECT_EQ(item.Format.LeftIndent, 720);
+}
+
+std::vector<const TRichParagraph*> TableParagraphs(const TRichText& text) {
+  std::vector<const TRichParagraph*> cells;
+  for (const TRichParagraph& paragraph : text.Paragraphs)
+    if (paragraph.Cell.InTable()) cells.push_back(&paragraph);
+  return cells;
+}
+
+// Word with tracked changes: what the author deleted never reaches the recipient, what
+// was inserted reads as ordinary text.
+TEST(RtfReaderFixtures, WordReviewListsAndPicture) {
+  const TRichText text = LoadRtfFile(kFixtures / "word-review.rtf");
+  EXPECT_EQ(RichTextToPlainText(text),
+            "Angebot\n"
+            "Der Preis beträgt 100 Euro.\n"
+            "Alter Preis 120, neu markiert, m2 und H2O.\n"
+            "Obst\nÄpfel\nBoskoop\n"
+            "Foto: \uFFFC Mehr unter Suche.");
+  const TRichParagraph& price = ParagraphWith(text, "Preis betr");
+  ASSERT_EQ(price.Runs.size(), 1u);  // the inserted "100" is formatted like its neighbours
+  EXPECT_EQ(RunWith(text, "Angebot").Format.FontSize, 44);
+
+  const TRichParagraph& formatted = ParagraphWith(text, "Alter Preis");
+  ASSERT_EQ(formatted.Runs.size(), 9u);
+  EXPECT_EQ(formatted.Runs[1].Text, "120");
+  EXPECT_TRUE(formatted.Runs[1].Format.StrikeOut);
+  EXPECT_EQ(formatted.Runs[3].Text, "markiert");
+  EXPECT_EQ(formatted.Runs[3].Format.BackColor, Rgb(255, 255, 0));
+  EXPECT_EQ(formatted.Runs[5].Format.Position, TVerticalPosition::vpSuperscript);
+  EXPECT_EQ(formatted.Runs[7].Format.Position, TVerticalPosition::vpSubscript);
+
+  const std::pair<const char*, TParagraphFormat> items[] = {
+      {"Obst", {.LeftIndent = 720, .FirstLineIndent = -360, .SpaceAfter = 160, .Bullet = true}},
+      {"Äpfel", {.LeftIndent = 1440, .FirstLineIndent = -360, .SpaceAfter = 160, .Bullet = true,
+                 .ListLevel = 1}},
+      {"Boskoop", {.LeftIndent = 2160, .FirstLineIndent = -360, .SpaceAfter = 160,
+                   .Bullet = true, .ListLevel = 2}}};
+  for (const auto& [item, format] : items) EXPECT_EQ(ParagraphWith(text, item).Format, format) << item;
+
+  EXPECT_EQ(RunWith(text, "Suche").Link, "https://www.example.com/suche?q=pakton&lang=de");
+}
+
+TEST(RtfReaderFixtures, LibreOfficeTableAfterAHeading) {
+  const TRichText text = LoadRtfFile(kFixtures / "libreoffice-table.rtf");
+  EXPECT_EQ(RichTextToPlainText(text),
+            "Preisliste 2024\n"
+            "Alle Preise in Euro.\n"
+            "Artikel\tMenge\tPreis\n"
+            "Schrauben\t100\t4,50\n"
+            "Muttern aus Edelstahl, säurefest\t250\t12,00\n"
+            "Eingerückt mit hängender erster Zeile und Abstand davor und danach.\n"
+            "Grüße: 中文日本 und 😀, alt gelb, x2.");
+  const auto cells = TableParagraphs(text);
+  ASSERT_EQ(cells.size(), 9u);
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const int column = static_cast<int>(i % 3);
+    EXPECT_EQ(cells[i]->Cell, (TTableCell{.Row = static_cast<int>(i / 3), .Column = column,
+                                          .RightEdge = std::array{3212, 6425, 9638}[i % 3]}))
+        << i;
+  }
+  EXPECT_EQ(ParagraphWith(text, "Menge").Format.Alignment, TAlignment::taCenter);
+  EXPECT_EQ(ParagraphWith(text, "12,00").Format.Alignment, TAlignment::taRight);
+  EXPECT_FALSE(ParagraphWith(text, "Preisliste").Cell.InTable());
+  EXPECT_FALSE(ParagraphWith(text, "Eingerückt").Cell.InTable());
+  EXPECT_EQ(RunWith(text, "Preisliste").Format.FontSize, 44);
+
+  const TParagraphFormat& indented = ParagraphWith(text, "Eingerückt").Format;
+  EXPECT_EQ(indented.LeftIndent, 567);
+  EXPECT_EQ(indented.FirstLineIndent, -283);
+  EXPECT_EQ(indented.SpaceBefore, 240);
+  EXPECT_EQ(indented.SpaceAfter, 240);
+  EXPECT_TRUE(RunWith(text, "alt").Format.StrikeOut);
+  EXPECT_EQ(RunWith(text, "gelb").Format.BackColor, Rgb(255, 255, 0));
+  const TRichParagraph& last = text.Paragraphs.back();
+  EXPECT_EQ(last.Runs[last.Runs.size() - 2].Format.Position, TVerticalPosition::vpSuperscript);
+}
+
+// Some converters number lists only through the old-style definition, without list text.
+TEST(RtfReaderFixtures, NumbersFromOldStyleListDefinitions) {
+  const TRichText text = LoadRtfFile(kFixtures / "converter-numbering.rtf");
+  EXPECT_EQ(RichTextToPlainText(text),
+            "Schritte:\n"
+            "1.\tPaket speichern\n2.\tPasswort eingeben\n"
+            "a)\tZielordner wählen\nb)\tOK drücken\n"
+            "3.\tNachricht lesen\n"
+            "Hinweise:\n"
+            "Ohne Aufzählungstext\n"
+            "(IV)\tVierter Teil\n"
+            "Ein Bild \uFFFC folgt nicht.");
+  EXPECT_EQ(ParagraphWith(text, "Zielordner").Format.ListLevel, 1);
+  EXPECT_EQ(ParagraphWith(text, "Zielordner").Format.LeftIndent, 1440);
+  EXPECT_FALSE(ParagraphWith(text, "Zielordner").Format.Bullet);
+  EXPECT_TRUE(ParagraphWith(text, "Ohne").Format.Bullet);
+  EXPECT_EQ(ParagraphWith(text, "Paket").Runs.size(), 1u);  // the number in the text's format
 }
 
 TEST(RtfReaderFixtures, DummyInfoTextIsOneEmptyParagraph) {
@@ -177,11 +273,35 @@ INSTANTIATE_TEST_SUITE_P(
         TTextCase{"UnknownStarredDestination", R"({\rtf1 {\*\unknown xyz}a})", "a"},
         TTextCase{"UnknownWordIgnored", R"({\rtf1 \foo a\bar1 b})", "ab"},
         TTextCase{"SkippedDestinations",
-                  R"({\rtf1{\info{\title T}}{\stylesheet{Normal;}}{\header H}{\pict 0a0b}a})", "a"},
-        TTextCase{"Binary", "{\\rtf1 a{\\pict\\bin4 }{}x}b}", "ab"},
+                  R"({\rtf1{\info{\title T}}{\stylesheet{Normal;}}{\header H}{\footnote F}a})", "a"},
+        TTextCase{"Binary", "{\\rtf1 a{\\pict\\bin4 }{}x}b}", "a\uFFFCb"},
         TTextCase{"HiddenText", R"({\rtf1 a{\v b}c\v d\v0 e})", "ace"},
         TTextCase{"UnicodeAlternative", R"({\rtf1{\upr{a}{\*\ud{\u228?}}}})", "ä"},
         TTextCase{"TableCells", R"({\rtf1\trowd\cellx1000\cellx2000 A\cell B\cell\row})", "A\tB"},
+        TTextCase{"TableRows",
+                  R"({\rtf1\trowd\cellx9 A\cell\row\trowd\cellx9 B\cell C\row\pard D\par})",
+                  "A\nB\tC\nD"},
+        TTextCase{"NestedCellsStayInTheirCell",
+                  R"({\rtf1\trowd\cellx9\intbl a\nestcell b\nestcell)"
+                  R"({\*\nesttableprops\trowd\cellx5\nestrow}{\nonesttables\par}\cell\row})",
+                  "a\tb\t"},
+        TTextCase{"DeletedText", R"({\rtf1 a{\deleted\revauthdel1 b}{\revised c}d})", "acd"},
+        TTextCase{"DeletedParagraphMarkJoins", R"({\rtf1 a{\deleted x\par}b\par c})", "ab\nc"},
+        TTextCase{"Picture", R"({\rtf1 a{\pict\pngblip 89504e}b})", "a\uFFFCb"},
+        TTextCase{"ShapePictureOnce",
+                  R"({\rtf1 a{\*\shppict{\pict 00}}{\nonshppict{\pict 00}}b})", "a\uFFFCb"},
+        TTextCase{"ObjectShowsItsResult",
+                  R"({\rtf1{\object\objemb{\*\objclass P}{\*\objdata 01}{\result{\pict 00}}}})",
+                  "\uFFFC"},
+        TTextCase{"NumberFromOldStyleList",
+                  R"({\rtf1{\*\pn\pnlvlbody\pndec\pnstart3{\pntxta .}}a\par b\par\pard c\par})",
+                  "3.\ta\n4.\tb\nc"},
+        TTextCase{"ListTextWinsOverTheDefinition",
+                  R"({\rtf1{\pntext 7.\tab}{\*\pn\pnlvlbody\pndec}a\par})", "7.\ta"},
+        TTextCase{"ContinuedListParagraph",
+                  R"({\rtf1{\*\pn\pnlvlbody\pnucltr}a\par{\*\pn\pnlvlcont}b\par)"
+                  R"({\*\pn\pnlvlbody\pnucltr}c\par})",
+                  "A\ta\nb\nB\tc"},
         TTextCase{"NumberedListTextKept", R"({\rtf1{\listtext 1.\tab}Eins\par})", "1.\tEins"},
         TTextCase{"FieldWithoutLink", R"({\rtf1{\field{\*\fldinst DATE}{\fldrslt 1.1.2024}}})",
                   "1.1.2024"},
@@ -210,7 +330,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "{\\rtf1 a\\parxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx b}", "ab"},
         TTextCase{"ControlCharacters", "{\\rtf1 a\x01\x02\x7f b\\u0 cd}", "a\x7f" " bd"},
         TTextCase{"FontTableWithoutSemicolon", R"({\rtf1{\fonttbl{\f0 Arial}}\f0 a})", "a"},
-        TTextCase{"ColorOutOfRange", R"({\rtf1{\colortbl;}\cf7 a\highlight-3 b})", "ab"}),
+        TTextCase{"ColorOutOfRange", R"({\rtf1{\colortbl;}\cf7 a\highlight-3 b})", "ab"},
+        TTextCase{"CellsWithoutRow", R"({\rtf1\cell\cell a\cellx-5\row\row b})", "\t\ta\nb"},
+        TTextCase{"HugeListNumbers",
+                  R"({\rtf1{\*\pn\pnlvl99\pnucrm\pnstart99999999{\pntxtb )"
+                  R"(xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx}}a})",
+                  "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx32767\ta"}),
     [](const auto& testCase) { return std::string(testCase.param.Name); });
 
 TEST(RtfReader, DeepNestingDoesNotExhaustTheStack) {
@@ -248,6 +373,23 @@ TEST(RtfReader, ParagraphFormatComesFromTheParagraphEnd) {
                               .SpaceAfter = 20}));
   EXPECT_EQ(text.Paragraphs[1].Format, TParagraphFormat{});
   EXPECT_EQ(text.Paragraphs[2].Format.Alignment, TAlignment::taJustify);
+}
+
+TEST(RtfReader, TableCellsKnowTheirRowColumnAndEdge) {
+  // Edges defined at the row's end, as some writers do; a cell of two paragraphs.
+  const TRichText text = ReadRtf(
+      R"({\rtf1 vor\par\intbl a1\par a2\cell b\cell\trowd\cellx1000\cellx3000\row)"
+      R"(\trowd\cellx500\intbl c\cell d\cell\row\pard nach\par})");
+  ASSERT_EQ(text.Paragraphs.size(), 7u);
+  const std::vector<TTableCell> expected{{},
+                                         {.Row = 0, .Column = 0, .RightEdge = 1000},
+                                         {.Row = 0, .Column = 0, .RightEdge = 1000},
+                                         {.Row = 0, .Column = 1, .RightEdge = 3000},
+                                         {.Row = 1, .Column = 0, .RightEdge = 500},
+                                         {.Row = 1, .Column = 1, .RightEdge = 0},
+                                         {}};
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(text.Paragraphs[i].Cell, expected[i]) << i;
+  EXPECT_EQ(RichTextToPlainText(text), "vor\na1\na2\tb\nc\td\nnach");
 }
 
 TEST(RtfReader, HyperlinkFields) {

@@ -40,6 +40,23 @@ TRichText SampleText() {
   links.Append("fett", {.Bold = true, .Underline = true, .TextColor = Rgb(0, 0, 255)},
                "https://www.example.com/a?b=\"c\"&d=\\e");
   links.Append("Post", {}, "mailto:anna@example.com");
+
+  TRichParagraph& nested = text.Paragraphs.emplace_back();
+  nested.Format = {.LeftIndent = 1440, .FirstLineIndent = -360, .Bullet = true, .ListLevel = 1};
+  nested.Append("Unterpunkt", {});
+
+  // Two rows; the first cell holds two paragraphs, the last edge is unknown.
+  const auto cell = [&text](int row, int column, int edge, const char* words) {
+    TRichParagraph& paragraph = text.Paragraphs.emplace_back();
+    paragraph.Cell = {.Row = row, .Column = column, .RightEdge = edge};
+    paragraph.Append(words, {});
+  };
+  cell(0, 0, 2000, "A1");
+  cell(0, 0, 2000, "A2");
+  cell(0, 1, 0, "B");
+  cell(1, 0, 1500, "C");
+  text.Paragraphs.emplace_back().Cell = {.Row = 1, .Column = 1, .RightEdge = 3000};
+  text.Paragraphs.emplace_back().Append("Danach", {});
   return text;
 }
 
@@ -74,11 +91,24 @@ TEST(RtfWriter, EdgeDocumentsRoundTrip) {
 }
 
 TEST(RtfWriter, FixturesSurviveARoundTrip) {
-  for (const char* name : {"wordpad.rtf", "libreoffice.rtf", "word.rtf"}) {
+  for (const char* name : {"wordpad.rtf", "libreoffice.rtf", "word.rtf", "word-review.rtf",
+                           "libreoffice-table.rtf", "converter-numbering.rtf"}) {
     SCOPED_TRACE(name);
     const TRichText text = LoadRtfFile(std::filesystem::path(PAKTON_RTF_FIXTURES) / name);
     EXPECT_EQ(ReadRtf(WriteRtf(text)), text);
   }
+}
+
+// The encrypted message stores one byte per character: a plain-text message must reach it as
+// 7-bit RTF, or every character outside Latin-1 is lost.
+TEST(RtfWriter, MessageTextBecomesSevenBitRtf) {
+  const std::string plain = "Preis: 20 € – 中文\r\nZweite Zeile";
+  const std::string rtf = ToMessageRtf(plain);
+  EXPECT_TRUE(std::all_of(rtf.begin(), rtf.end(),
+                          [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+  EXPECT_EQ(RichTextToPlainText(ReadRtf(rtf)), "Preis: 20 € – 中文\nZweite Zeile");
+  const std::string given = "{\\rtf1\\ansi Gr\\'fc\\'dfe}";
+  EXPECT_EQ(ToMessageRtf(given), given);
 }
 
 TEST(RtfWriter, SavesAndLoadsFiles) {
