@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -128,13 +129,14 @@ void TfmThemeSelect::BuildControls() {
 void TfmThemeSelect::SetDeleteButtonVisible(bool visible) { btnDeleteTheme->setVisible(visible); }
 
 void TfmThemeSelect::reject() {
-  FSelectedTheme.clear();
+  SetSelectedTheme({});
   QDialog::reject();
 }
 
+// Filled when the caller shows the dialog, not when the desktop restores it.
 void TfmThemeSelect::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  Fill();
+  if (!event->spontaneous()) Fill();
 }
 
 // The arrow keys move through the items (over the headers) in the search box and the list.
@@ -229,16 +231,21 @@ void TfmThemeSelect::ShowSelection() {
   FShowingRows = false;
 
   const QString name = ToQString(FList.SelectedName());
-  if (name.isEmpty()) {
-    FSelectedTheme.clear();
-  } else {
-    FSelectedTheme = FDirectory;
-    if (!FSelectedTheme.endsWith(QLatin1Char('/'))) FSelectedTheme += QLatin1Char('/');
-    FSelectedTheme += name;
+  QString theme;
+  if (!name.isEmpty()) {
+    theme = FDirectory;
+    if (!theme.endsWith(QLatin1Char('/'))) theme += QLatin1Char('/');
+    theme += name;
   }
-  imgPreview->setPixmap(FSelectedTheme.isEmpty() ? QPixmap() : QPixmap::fromImage(ThemePreview(FSelectedTheme)));
-  btnSelect->setEnabled(!FSelectedTheme.isEmpty());
-  btnDeleteTheme->setEnabled(!FSelectedTheme.isEmpty());
+  SetSelectedTheme(theme);
+}
+
+void TfmThemeSelect::SetSelectedTheme(const QString& theme) {
+  btnSelect->setEnabled(!theme.isEmpty());
+  btnDeleteTheme->setEnabled(!theme.isEmpty());
+  if (theme == FSelectedTheme) return;  // typing keeps the preview without reading it again
+  FSelectedTheme = theme;
+  imgPreview->setPixmap(theme.isEmpty() ? QPixmap() : QPixmap::fromImage(ThemePreview(theme)));
 }
 
 void TfmThemeSelect::OnDelete() {

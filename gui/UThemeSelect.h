@@ -63,6 +63,7 @@ private:
   void OnDelete();
   void ShowRows();
   void ShowSelection();
+  void SetSelectedTheme(const QString& theme);
 
   TMessageBoxes& FBoxes;
   TRemoveFile FRemove = RemoveFile;

@@ -12,6 +12,11 @@
 
 #include "GuiTestSupport.h"
 #include "TestSupport.h"
+#include "doubles/FakeProcessStarter.h"
+#include "doubles/MemoryClipboard.h"
+#include "doubles/RecordingFileDialogs.h"
+#include "doubles/RecordingInputBoxes.h"
+#include "doubles/RecordingSounds.h"
 #include "documents/FScanner.h"
 #include "gui/HelpOpener.h"
 #include "gui/MessageBoxes.h"
@@ -173,6 +178,47 @@ private slots:
     captions.sort();
     const QStringList expected = withCancel ? QStringList{"Abbrechen", "Ja", "Nein"} : QStringList{"Ja", "Nein"};
     QCOMPARE(captions, expected);
+  }
+
+  // The doubles the programs' tests answer dialogs with: queued answers, recorded calls, and
+  // started programs that end when the test says.
+  void doublesAnswerAsQueued() {
+    test::TRecordingInputBoxes inputs;
+    inputs.Answers = {QStringLiteral("Blue Dream"), std::nullopt};
+    TInputBoxes& asked = inputs;
+    QCOMPARE(asked.InputText("Themenbezeichnung", "Name(z.B. Blue Dream)", "Neu"), std::optional<QString>("Blue Dream"));
+    QCOMPARE(asked.InputText("Themenbezeichnung", "Name", ""), std::optional<QString>());
+    QCOMPARE(inputs.Asked.at(0).Initial, QStringLiteral("Neu"));
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, asked.InputText("x", "y", "z"));
+
+    test::TRecordingFileDialogs files;
+    files.Answers = {QStringLiteral("/a.tra"), QStringLiteral("/b.wav\n/c.wav"), std::nullopt};
+    TFileDialogs& dialogs = files;
+    QCOMPARE(dialogs.OpenFile("Auswahl", "/", "Nachrichten Tabelle(*.tra)|*.tra"), std::optional<QString>("/a.tra"));
+    QCOMPARE(dialogs.OpenFiles("Auswahl", "/", ""), (QStringList{"/b.wav", "/c.wav"}));
+    QCOMPARE(dialogs.SaveFile("Speichern", "/", "", "bmp"), std::optional<QString>());
+    QCOMPARE(files.Calls.at(2).Kind, test::TRecordingFileDialogs::TKind::fkSave);
+    QCOMPARE(files.Calls.at(2).DefaultSuffix, QStringLiteral("bmp"));
+
+    test::TMemoryClipboard clipboard;
+    static_cast<TClipboard&>(clipboard).SetText(QStringLiteral("[luk]x[/luk]"));
+    QCOMPARE(clipboard.Text(), QStringLiteral("[luk]x[/luk]"));
+
+    test::TRecordingSounds sounds;
+    static_cast<TSounds&>(sounds).Beep();
+    QVERIFY(static_cast<TSounds&>(sounds).Play(QStringLiteral("/n.wav")));
+    QCOMPARE(sounds.Heard, (QStringList{"beep", "/n.wav"}));
+
+    test::TFakeProcessStarter starter;
+    std::vector<int> ends;
+    auto viewer = static_cast<TProcessStarter&>(starter).Start("Pakton_Viewer", {"/th", "/t/a.tsd"});
+    viewer->OnFinished = [&ends](int code) { ends.push_back(code); };
+    QCOMPARE(starter.Started.at(0).lock()->Arguments, (QStringList{"/th", "/t/a.tsd"}));
+    starter.Started.at(0).lock()->End(5);
+    QCOMPARE(ends, std::vector<int>{5});
+    QVERIFY(!viewer->Running());
+    viewer.reset();
+    QVERIFY(starter.Started.at(0).expired());
   }
 };
 

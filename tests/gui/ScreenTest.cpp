@@ -182,6 +182,7 @@ INSTANTIATE_TEST_SUITE_P(ShippedThemes, PainterAgainstStub, ::testing::ValuesIn(
 // The X server first, then Qt on it, then the tests.
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();  // CTest asking for the names
   pakton::test::TXvfbServer server(96);
   qputenv("QT_QPA_PLATFORM", "xcb");
   QApplication app(argc, argv);
