@@ -51,10 +51,10 @@ bool WaitFor(TCondition condition) {
   return true;
 }
 
-// The stub window's pixels once it is on the screen.
+// The stub window's pixels once it is on the screen and drawn; reading them is a round trip
+// behind every drawing request sent.
 QImage Capture(Fl_Window& window) {
-  while (!window.shown() || !window.visible()) Fl::wait(0.05);
-  for (int round = 0; round < 5; ++round) Fl::wait(0.02);  // let queued redraws reach the server
+  window.wait_for_expose();
   Fl::flush();
   window.make_current();
   std::unique_ptr<uchar[]> pixels(fl_read_image(nullptr, 0, 0, window.w(), window.h()));
