@@ -17,7 +17,7 @@ constexpr int kListIndentTwips = 360;  // per list level, where a list paragraph
 constexpr int kCellPaddingTwips = 60;
 constexpr int kMaxFontPixels = 288;    // larger sizes only serve to stall the view
 constexpr int kMaxSpacingPixels = 1000;
-constexpr int kMaxHeight = 1 << 30;    // a document taller than this is cut off
+constexpr int kMaxHeight = 1 << 29;    // a document taller than this is cut off
 constexpr size_t kMaxColumns = 64;
 constexpr std::array<std::string_view, 3> kBullets{"\u2022", "\u25E6", "\u25AA"};
 
@@ -318,8 +318,10 @@ private:
     Align(wrapped);
     for (TTextPiece& piece : FPieces) piece.Baseline += ascent;
     const int height = std::max(1, ascent + descent);
-    if (FY < kMaxHeight) FOut.push_back({.Top = FY, .Height = height, .Pieces = Merged()});
-    FY += height;
+    if (FY < kMaxHeight) {
+      FOut.push_back({.Top = FY, .Height = height, .Pieces = Merged()});
+      FY += height;
+    }
     FPieces.clear();
     FSpaces.clear();
   }
@@ -399,7 +401,7 @@ int TLayoutBuilder::Build(const TRichText& text, std::vector<TLineBox>& lines) {
     }
     i = next;
   }
-  return std::min(y, kMaxHeight);
+  return y;
 }
 
 void TLayoutBuilder::AddParagraph(const TRichParagraph& paragraph, int left, int right, int& y,

@@ -2,7 +2,6 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
-#include <FL/Fl_Help_View.H>
 #include <FL/Fl_Image.H>
 #include <FL/Fl_Native_File_Chooser.H>
 #include <FL/Fl_Tooltip.H>
@@ -21,8 +20,11 @@
 #include "StubGradientBox.h"
 #include "StubPasswordInput.h"
 #include "StubProgressView.h"
+#include "StubRichTextView.h"
 #include "StubSpeakerBox.h"
 #include "StubX11.h"
+#include "documents/LinkDetection.h"
+#include "documents/RtfReader.h"
 #include "look/WindowElements.h"
 #include "platform/Shell.h"
 #include "u_class_colorbutton.h"
@@ -38,8 +40,8 @@ void Place(Fl_Widget* widget, const TRect& rect, int top) {
 
 }  // namespace
 
-TStubWindow::TStubWindow(const TWindowLook& look, TRtfToHtml rtfToHtml)
-    : Fl_Double_Window(look.Width, look.Height), FLook(look), FRtfToHtml(std::move(rtfToHtml)) {
+TStubWindow::TStubWindow(const TWindowLook& look)
+    : Fl_Double_Window(look.Width, look.Height), FLook(look) {
   border(0);
   begin();
   FGradient = new TGradientBox(0, 0, 1, 1);
@@ -59,7 +61,7 @@ TStubWindow::TStubWindow(const TWindowLook& look, TRtfToHtml rtfToHtml)
   FOK = new TColorButton(0, 0, 1, 1);
   FImport = new TColorButton(0, 0, 1, 1);
   FCancel = new TColorButton(0, 0, 1, 1);
-  FInfo = new Fl_Help_View(0, 0, 1, 1);
+  FInfo = new TRichTextView(0, 0, 1, 1);
   FProgress = new TProgressView(0, 0, 1, 1);
   auto* speaker = new TSpeakerBox(0, 0, 1, 1);
   speaker->Tint = look.CaptionBack;
@@ -71,7 +73,7 @@ TStubWindow::TStubWindow(const TWindowLook& look, TRtfToHtml rtfToHtml)
   FPassword->when(FL_WHEN_NEVER);
   password->OnEnter = [this] { OnOK(); };
   FPath->readonly(1);
-  path->OnFocus = [this] { OnPathFocused(); };
+  path->OnClick = [this] { OnPathFocused(); };
   FHelpLink->OnClick = [this] {
     if (!FLook.HelpLinkAddress.empty()) ShellOpen(FLook.HelpLinkAddress);
   };
@@ -96,10 +98,10 @@ TStubWindow::TStubWindow(const TWindowLook& look, TRtfToHtml rtfToHtml)
       this);
   // The window's close request and Escape both mean cancel.
   callback([](Fl_Widget*, void* self) { static_cast<TStubWindow*>(self)->OnCancel(); }, this);
-  FInfo->link([](Fl_Widget*, const char* uri) -> const char* {
-    if (uri) ShellOpen(uri);
-    return nullptr;
-  });
+  // The address as the document gives it, if it is one that may be opened.
+  FInfo->OnLink = [](const std::string& link) {
+    if (const auto target = NormalizeLink(link)) ShellOpen(*target);
+  };
   FImport->callback([](Fl_Widget*, void* self) { static_cast<TStubWindow*>(self)->OnImport(); }, this);
   FHelpButton->hide();
   ApplyLook();
@@ -157,9 +159,8 @@ void TStubWindow::ApplyLook() {
   FProgress->hide();
 
   FInfo->color(ToFlColor(look.InfoBack));
-  // The info text's base size follows the screen's resolution like everything else.
-  FInfo->textsize(look.FollowWidth(FL_NORMAL_SIZE));
-  FInfo->box(FL_FLAT_BOX);
+  // The info text's sizes follow the screen's resolution like everything else.
+  FInfo->PixelsPerPoint = kDesignDpi / 72.0 * look.Width / kDesignWindow.Width;
   // Without automatic hints the platform's tooltips show them; otherwise the bubble does.
   look.Words.NoAutoHelp ? Fl_Tooltip::enable() : Fl_Tooltip::disable();
 
@@ -217,9 +218,9 @@ void TStubWindow::SetInfoText(const std::string& rtf) {
     FInfo->hide();
     return;
   }
-  FInfoHtml = FRtfToHtml ? FRtfToHtml(rtf) : rtf;
-  FInfo->value(FInfoHtml.c_str());
-  FInfo->topline(0);
+  TRichText text = ReadRtf(rtf);
+  DetectLinks(text);
+  FInfo->SetText(std::move(text));
   FInfo->show();
 }
 
@@ -341,6 +342,9 @@ void TStubWindow::SetCancelButton(const std::string& caption, const std::string&
 }
 
 void TStubWindow::ShowMessageView(const std::string& rtf, const std::string& heading) {
+  // The focus leaves the controls before they hide; the toolkit would pass it on to the
+  // next one, the folder field.
+  FOK->take_focus();
   for (Fl_Widget* widget : {static_cast<Fl_Widget*>(FPasswordLabel), static_cast<Fl_Widget*>(FPassword),
                             static_cast<Fl_Widget*>(FPasswordButton), static_cast<Fl_Widget*>(FPathLabelBox),
                             static_cast<Fl_Widget*>(FPath), static_cast<Fl_Widget*>(FPathButton),
@@ -390,7 +394,8 @@ void TStubWindow::MoveFocus(bool backwards) {
   const auto current = std::find(order.begin(), order.end(), Fl::focus());
   const size_t at = current == order.end() ? order.size() - 1 : static_cast<size_t>(current - order.begin());
   const size_t next = (at + (backwards ? order.size() - 1 : 1)) % order.size();
-  order[next]->take_focus();
+  if (order[next] == FPath) OnPathFocused();
+  else order[next]->take_focus();
 }
 
 void TStubWindow::FadeTick(void* self) {

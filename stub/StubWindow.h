@@ -18,7 +18,6 @@
 #include "platform/Bytes.h"
 
 class Fl_Box;
-class Fl_Help_View;
 class Fl_Image;
 class Fl_Input;
 
@@ -30,18 +29,19 @@ class TGradientBox;
 class TProgressView;
 class THintBubble;
 class TClickBox;
+class TRichTextView;
 
 class TStubWindow : public Fl_Double_Window, public TStubView {
 public:
-  using TRtfToHtml = std::function<std::string(const std::string&)>;
-
-  TStubWindow(const TWindowLook& look, TRtfToHtml rtfToHtml);
+  explicit TStubWindow(const TWindowLook& look);
   ~TStubWindow() override;
 
   // Without one (theme preview) OK and cancel close the window.
   void SetController(TStubController& controller) { FController = &controller; }
   void SetCaptionBar(const std::string& text, const std::string& url);
   void SetInfoText(const std::string& rtf);  // empty hides the box
+  // The info box, which also shows the confidential message.
+  TRichTextView& InfoBox() { return *FInfo; }
   void SetHelpAddress(const std::string& address);
   // Hints of the controls, the window title and the dialog titles.
   void SetTexts(const TWindowTexts& texts);
@@ -112,9 +112,8 @@ private:
   void OnImport();
 
   TWindowLook FLook;
-  TRtfToHtml FRtfToHtml;
   TStubController* FController = nullptr;
-  std::string FTitle, FCaption, FUrl, FHelpAddress, FStatus, FInfoHtml;
+  std::string FTitle, FCaption, FUrl, FHelpAddress, FStatus;
   std::string FOKCaption, FCancelCaption, FPathLabel, FFolderDialogTitle;
   bool FInstaller = false;
   int FAlpha = 0;
@@ -144,7 +143,7 @@ private:
   TColorButton* FOK;
   TColorButton* FImport;
   TColorButton* FCancel;
-  Fl_Help_View* FInfo;
+  TRichTextView* FInfo;
   TProgressView* FProgress;
 
   bool FAwaitingPaste = false;  // ClipboardText waits for the clipboard's answer

@@ -13,7 +13,6 @@
 #include "StubPackageFile.h"
 #include "StubTerminal.h"
 #include "documents/RichText.h"
-#include "documents/RichTextHtml.h"
 #include "documents/RtfReader.h"
 #include "package/USelfdecryptor.h"
 #include "platform/Files.h"
@@ -99,19 +98,11 @@ int RunTerminal(const std::filesystem::path& file, const std::vector<std::string
 }
 
 #ifdef PAKTON_STUB_WINDOW
-std::string RtfToHtml(const std::string& rtf) {
-  try {
-    return RichTextToHtml(ReadRtf(rtf));
-  } catch (const std::exception&) {
-    return {};
-  }
-}
-
 int RunPreview(const std::filesystem::path& themeFile, double dpi) {
   TSDFThemeEx theme;
   theme.ReadFromFile(themeFile);
   const TSDFLayoutEx& layout = theme.Layout();
-  TStubWindow window(ApplyLayout(layout, dpi), RtfToHtml);
+  TStubWindow window(ApplyLayout(layout, dpi));
   window.SetCaptionBar(theme.UrlText(), theme.Url());
   window.SetTexts(ApplyMessageTable(layout));
   window.SetHelpAddress(AddressOrEmpty(GetLang(layout, miHelpAddress)));
@@ -144,7 +135,7 @@ int RunWindow(const std::filesystem::path& file, const std::vector<std::string>&
   const auto getLang = [&layout](int index) { return GetLang(layout, index); };
   const TWindowLook look = ApplyLayout(layout, dpi);
 
-  TStubWindow window(look, RtfToHtml);
+  TStubWindow window(look);
   Tfmmain form(window, *package, sections, getLang);
   window.SetController(form);
   form.SetShowExplorer(look.Words.Explore);

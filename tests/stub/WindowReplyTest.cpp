@@ -59,7 +59,7 @@ protected:
 
 TEST_F(StubWindowReply, DroppedAddressesBecomeTheReplyList) {
   const TSDFLayoutEx layout = Layout();
-  TQuietWindow window(ApplyLayout(layout, 96), nullptr);
+  TQuietWindow window(ApplyLayout(layout, 96));
   const auto first = Dir.Write("Antwort 1 (ä).txt", "1");
   const auto second = Dir.Write("b.txt", "2");
   Tfmmain form(window, Package, {.IsPro = true}, [&](int i) { return GetLang(layout, i); });
@@ -79,7 +79,7 @@ TEST_F(StubWindowReply, DroppedAddressesBecomeTheReplyList) {
   EXPECT_EQ(window.Boxes[0], "Velmora Pakton: Pakton Antwort erstellen...\n" + first.string() + "\n" +
                                  second.string() + "\n");
 
-  TQuietWindow installerWindow(ApplyLayout(layout, 96), nullptr);
+  TQuietWindow installerWindow(ApplyLayout(layout, 96));
   Tfmmain installer(installerWindow, Package, {.IsInstaller = true}, [&](int i) { return GetLang(layout, i); });
   installerWindow.SetController(installer);
   EXPECT_EQ(installerWindow.handle(FL_DND_ENTER), 0);
@@ -88,7 +88,7 @@ TEST_F(StubWindowReply, DroppedAddressesBecomeTheReplyList) {
 TEST_F(StubWindowReply, KeyImportTakesTheMarkedKeyFromTheClipboard) {
   if (!FindProgram("xclip")) GTEST_SKIP() << "needs xclip";
   const TSDFLayoutEx layout = Layout();
-  TQuietWindow window(ApplyLayout(layout, 96), nullptr);
+  TQuietWindow window(ApplyLayout(layout, 96));
   Tfmmain form(window, Package, {.IsPro = true}, [&](int i) { return GetLang(layout, i); });
   window.SetController(form);
   window.ShowCentred();

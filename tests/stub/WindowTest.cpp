@@ -120,11 +120,7 @@ class StubWindowTest : public test::TXvfbSuite {};
 TEST_F(StubWindowTest, ControlsArePlacedAndColouredFromTheLook) {
   ASSERT_TRUE(CanOpenDisplay());
   const TWindowLook look = SampleLook();
-  TStubWindow window(look, [](const std::string& rtf) {
-    std::string html = "<p>";
-    html += rtf;
-    return html;
-  });
+  TStubWindow window(look);
   window.SetCaptionBar("Kopfzeile", "https://example.org");
   window.SetInfoText("Info");
   window.SetLogo(SolidBitmap(0x123456), "");
@@ -168,9 +164,9 @@ TEST_F(StubWindowTest, ThemeScreenshotsAtTwoResolutions) {
   for (const auto& [name, layout] : {std::pair{"Standard", defaults}, {"Ozean", shipped.Layout()}}) {
     for (const int dpi : {96, 144}) {
       const TWindowLook look = ApplyLayout(layout, dpi);
-      TStubWindow window(look, nullptr);
+      TStubWindow window(look);
       window.SetCaptionBar("Kopfzeile", "");
-      window.SetInfoText("<p>Info</p>");
+      window.SetInfoText("{\\rtf1 Info}");
       window.SetTargetFolder("/home/anna/Documents/Paket");
       const auto logo = test::SourceDataDir() / "themes" / (std::string(name) + ".bmp");
       window.SetLogo(ToBytes(ReadWholeFile(logo)), "");
