@@ -13,6 +13,17 @@
 
 namespace pakton {
 
+namespace {
+
+// A progress message and the file it is about, a blank between them unless the message
+// ends in one.
+std::string WithFileName(const std::string& message, const std::string& name) {
+  const bool blank = !message.empty() && static_cast<unsigned char>(message.back()) <= ' ';
+  return message + (blank || message.empty() ? "" : " ") + name;
+}
+
+}  // namespace
+
 // Generated passwords are shown in dashed groups; the dashes are not part of the key.
 std::string StubPassword(const std::string& typed) { return StripDashes(Trim(typed)); }
 
@@ -179,9 +190,10 @@ void Tfmmain::Extract(const TBytes& key, const std::filesystem::path& folder) {
   const TStubExtractEvents events{
       .OnDecryptStart =
           [this, status](const std::string& name) {
-            status(name.empty() ? GetLang(miInitialising) : GetLang(miDecrypting) + " " + name);
+            status(name.empty() ? GetLang(miInitialising) : WithFileName(GetLang(miDecrypting), name));
           },
-      .OnInflateStart = [this, status](const std::string& name) { status(GetLang(miUnpacking) + name); },
+      .OnInflateStart =
+          [this, status](const std::string& name) { status(WithFileName(GetLang(miUnpacking), name)); },
       .OnProgress =
           [this](int percent) {
             if (FUnattended) return;

@@ -198,7 +198,7 @@ TEST_F(StubController, RightPasswordAfterTwoWrongExtracts) {
   EXPECT_TRUE(form.IsOpened());
   EXPECT_TRUE(View.Has("status M15"));
   EXPECT_TRUE(View.Has("status M11 a.txt"));
-  EXPECT_TRUE(View.Has("status M18a.txt"));
+  EXPECT_TRUE(View.Has("status M18 a.txt"));
   EXPECT_TRUE(View.Has("title 50 %"));
   EXPECT_TRUE(View.Has("ok M23|M34"));
   EXPECT_TRUE(View.Has("cancel M43|"));
@@ -207,6 +207,16 @@ TEST_F(StubController, RightPasswordAfterTwoWrongExtracts) {
   form.OKClick("");  // now "show files"
   EXPECT_EQ(Desktop.Calls, std::vector<std::string>{"show " + (Dir / "new/folder").string()});
   EXPECT_TRUE(View.Closed);
+}
+
+// The file name never runs into the message; a message that ends in a blank gets no second.
+TEST_F(StubController, ProgressMessagesAndFileNamesStayApart) {
+  Messages[11] = "Entschlüssle: ";
+  auto form = Make();
+  form.Startup({}, (Dir / "out").string());
+  form.OKClick("richtig");
+  EXPECT_TRUE(View.Has("status Entschlüssle: a.txt"));
+  EXPECT_TRUE(View.Has("status M18 a.txt"));
 }
 
 TEST_F(StubController, DotTargetIsTheWorkingFolder) {
