@@ -2,12 +2,14 @@
 #   make run    install what is missing, build, make an example package and open it
 #   make test   install what is missing, build, run every test suite
 #   make asan   the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer
+#   make tsan   the unit tests again under ThreadSanitizer
 #   make fuzz   build the fuzz targets with clang and run each one briefly
 #   make bench  build and run the benchmarks
 #   make deb    build and make the Debian package build/velmora-pakton_*.deb
 
 BUILD       ?= build
 ASAN_BUILD  ?= build-asan
+TSAN_BUILD  ?= build-tsan
 FUZZ_BUILD  ?= build-fuzz
 BENCH_BUILD ?= build-bench
 JOBS        ?= $(shell nproc)
@@ -15,7 +17,7 @@ FUZZ_SECONDS ?= 20
 # CI adds -DPAKTON_WERROR=ON.
 CMAKE_FLAGS ?=
 
-.PHONY: deps run test asan fuzz bench deb clean
+.PHONY: deps run test asan tsan fuzz bench deb clean
 
 deps:
 	@scripts/install-deps
@@ -38,6 +40,15 @@ asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) -j $(JOBS) -L unit --output-on-failure --timeout 900
+
+$(TSAN_BUILD)/build.ninja:
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPAKTON_GUI=OFF \
+	  -DCMAKE_CXX_FLAGS="-O1" -DPAKTON_SANITIZE=thread $(CMAKE_FLAGS)
+
+tsan: deps $(TSAN_BUILD)/build.ninja
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	  ctest --test-dir $(TSAN_BUILD) -j $(JOBS) -L unit --output-on-failure --timeout 900
 
 $(FUZZ_BUILD)/build.ninja:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -63,4 +74,4 @@ deb: deps $(BUILD)/build.ninja
 	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
