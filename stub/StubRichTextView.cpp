@@ -16,8 +16,6 @@ namespace {
 
 constexpr int kMarginX = 4;
 constexpr int kMarginY = 3;
-// Said where a picture of the document is left out.
-constexpr const char* kPictureNote = "Bild ausgelassen";
 
 Fl_Color ToFlColor(const TRichColor& color) { return fl_rgb_color(color.Red, color.Green, color.Blue); }
 
@@ -53,9 +51,7 @@ int TRichTextView::MaxTop() const { return std::max(0, FLayout.Height() - TextHe
 // The scroll bar appears when the text is taller than the view, and takes its width.
 void TRichTextView::Relayout() {
   const int bar = Fl::scrollbar_size();
-  TLayoutOptions options{.Width = std::max(1, w() - 2 * kMarginX),
-                         .PixelsPerPoint = PixelsPerPoint,
-                         .PictureNote = kPictureNote};
+  TLayoutOptions options{.Width = std::max(1, w() - 2 * kMarginX), .PixelsPerPoint = PixelsPerPoint};
   FLayout = TTextLayout(FText, options, FMeasurer);
   const bool scrolls = FLayout.Height() > TextHeight();
   if (scrolls) {

@@ -3,14 +3,44 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
+#include "StubTextLayout.h"
 #include "platform/Bytes.h"
 #include "uSDFMain.h"
 
 namespace pakton {
 
 namespace {
+
+// The runs of a paragraph as one text, each link's address after the link's text unless the
+// text already says it.
+std::string ParagraphText(const TRichParagraph& paragraph) {
+  std::string text;
+  if (paragraph.Format.Bullet)
+    text.append(2 * static_cast<size_t>(std::clamp(paragraph.Format.ListLevel, 0, 8)), ' ').append("\u2022 ");
+  const auto& runs = paragraph.Runs;
+  std::string linkText;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    text += runs[i].Text;
+    if (runs[i].Link.empty()) continue;
+    linkText += runs[i].Text;
+    if (i + 1 < runs.size() && runs[i + 1].Link == runs[i].Link) continue;
+    const std::string& link = runs[i].Link;
+    const auto says = [&](std::string_view scheme) {
+      return link.size() == scheme.size() + linkText.size() && link.starts_with(scheme) &&
+             link.ends_with(linkText);
+    };
+    if (!says("") && !says("http://") && !says("mailto:")) text.append(" <").append(link).append(">");
+    linkText.clear();
+  }
+  std::string note = "[";
+  note.append(kPictureNote).append("]");
+  for (size_t at = text.find(kPictureText); at != std::string::npos; at = text.find(kPictureText, at + note.size()))
+    text.replace(at, kPictureText.size(), note);
+  return text;
+}
 
 std::string Titled(const std::string& caption, const std::string& text) {
   std::string line = caption;
@@ -44,7 +74,17 @@ private:
 }  // namespace
 
 TStubTerminal::TStubTerminal(int inFd, int outFd, TRtfToText rtfToText)
-    : FIn(inFd), FOut(outFd), FRtfToText(std::move(rtfToText)) {}
+    : FIn(inFd), FOut(outFd), FOutIsTerminal(::isatty(outFd) == 1), FRtfToText(std::move(rtfToText)) {}
+
+std::string TerminalText(const TRichText& text) {
+  TRichText shown;
+  for (const TRichParagraph& paragraph : text.Paragraphs) {
+    TRichParagraph& line = shown.Paragraphs.emplace_back();
+    line.Cell = paragraph.Cell;
+    line.Append(ParagraphText(paragraph), {});
+  }
+  return RichTextToPlainText(shown);
+}
 
 void TStubTerminal::Write(const std::string& text) {
   size_t done = 0;
@@ -76,7 +116,7 @@ bool TStubTerminal::ReadLine(std::string& line) {
 }
 
 void TStubTerminal::EndProgressLine() {
-  if (FLastPercent >= 0) Write("\n");
+  if (FLastPercent >= 0) Write(FOutIsTerminal ? "\n" : std::to_string(FLastPercent).append(" %\n"));
   FLastPercent = -1;
 }
 
@@ -108,10 +148,7 @@ void TStubTerminal::ShowProgress(bool visible) {
 void TStubTerminal::SetProgress(int percent) {
   if (!FProgressShown || percent == FLastPercent) return;
   FLastPercent = percent;
-  std::string line = "\r";
-  line += std::to_string(percent);
-  line += " %";
-  Write(line);
+  if (FOutIsTerminal) Write(std::string("\r").append(std::to_string(percent)).append(" %"));
 }
 
 void TStubTerminal::SetInstallerMode(const std::string& caption) { Write(caption + "\n"); }

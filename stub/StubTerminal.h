@@ -7,8 +7,13 @@
 #include <string>
 
 #include "StubView.h"
+#include "documents/RichText.h"
 
 namespace pakton {
+
+// Styled text as a terminal shows it: list markers, a note for each picture and the address
+// of each link after its text, so that it can be followed.
+std::string TerminalText(const TRichText& text);
 
 class Tfmmain;
 
@@ -23,7 +28,8 @@ public:
   using TRtfToText = std::function<std::string(const std::string&)>;
 
   // Reads from inFd and writes to outFd; the password is read without echo when inFd
-  // is a terminal.
+  // is a terminal. Progress counts on one line on a terminal; elsewhere (a pipe, a file)
+  // only where it ended is written, as a line of its own.
   TStubTerminal(int inFd, int outFd, TRtfToText rtfToText);
 
   // Asks for password and folder until the package opens, the recipient gives up
@@ -71,6 +77,7 @@ private:
 
   int FIn;
   int FOut;
+  bool FOutIsTerminal;
   TRtfToText FRtfToText;
   std::string FTargetFolder;
   bool FClosed = false;

@@ -38,10 +38,13 @@ public:
   virtual std::string FamilyFor(const TFontSpec& font, char32_t c) = 0;
 };
 
+// Said where a picture of the document is left out.
+inline constexpr std::string_view kPictureNote = "Bild ausgelassen";
+
 struct TLayoutOptions {
   int Width = 0;  // pixels for the text
   double PixelsPerPoint = 96.0 / 72;
-  std::string PictureNote;  // shown where a picture was left out
+  std::string PictureNote = std::string(kPictureNote);
 };
 
 struct TPieceStyle {

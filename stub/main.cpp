@@ -12,6 +12,7 @@
 #include "look/LayoutLook.h"
 #include "StubPackageFile.h"
 #include "StubTerminal.h"
+#include "documents/LinkDetection.h"
 #include "documents/RichText.h"
 #include "documents/RtfReader.h"
 #include "package/USelfdecryptor.h"
@@ -44,6 +45,17 @@ std::filesystem::path OwnFile() {
 std::string RtfToPlainText(const std::string& rtf) {
   try {
     return RichTextToPlainText(ReadRtf(rtf));
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+// Addresses typed as plain text become links, as in the window.
+std::string RtfToTerminalText(const std::string& rtf) {
+  try {
+    TRichText text = ReadRtf(rtf);
+    DetectLinks(text);
+    return TerminalText(text);
   } catch (const std::exception&) {
     return {};
   }
@@ -83,14 +95,14 @@ int RunTerminal(const std::filesystem::path& file, const std::vector<std::string
   const auto getLang = [&layout](int index) { return GetLang(layout, index); };
   const auto words = TControlWords::Parse(getLang(miControlWords));
 
-  TStubTerminal terminal(STDIN_FILENO, STDOUT_FILENO, RtfToPlainText);
+  TStubTerminal terminal(STDIN_FILENO, STDOUT_FILENO, RtfToTerminalText);
   Tfmmain form(terminal, *package, sections, getLang);
   form.SetShowExplorer(words.Explore);
   if (!form.Startup(args, ProposedTarget(words, file).string())) return 1;
   if (form.RunUnattended()) return form.ExitCode();
   TTerminalTexts texts{.PasswordLabel = layout.lblLabelPasswortText.Text(),
                        .TargetLabel = layout.lblLabelPathText.Text(),
-                       .InfoText = RtfToPlainText(InfoTextOf(sections))};
+                       .InfoText = RtfToTerminalText(InfoTextOf(sections))};
   if (IsBlankText(texts.PasswordLabel)) texts.PasswordLabel = "Passwort";
   if (IsBlankText(texts.TargetLabel)) texts.TargetLabel = "Ziel";
   terminal.Run(form, texts, sections.IsInstaller);

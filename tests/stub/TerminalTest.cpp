@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "StubTerminal.h"
+#include "documents/RtfReader.h"
 
 namespace pakton {
 namespace {
@@ -82,6 +83,57 @@ TEST(StubTerminal, QuestionProgressAndMessageAsPlainText) {
   EXPECT_NE(screen.find("\r10 %\r100 %"), std::string::npos);
   EXPECT_NE(screen.find("Vertrauliche Nachricht\r\n\r\nKlartext"), std::string::npos);
 }
+
+// Written to a pipe or a file, progress is whole lines: where each stretch of it ended.
+TEST(StubTerminal, ProgressOffATerminalIsWholeLines) {
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  TStubTerminal terminal(STDIN_FILENO, pipeFds[1], nullptr);
+  terminal.ShowProgress(true);
+  for (const int percent : {0, 54, 50, 100}) terminal.SetProgress(percent);
+  terminal.SetStatus("Entpacke Daten a.txt");
+  terminal.SetProgress(30);
+  terminal.ShowProgress(false);
+  ::close(pipeFds[1]);
+  char buffer[256];
+  const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
+  ::close(pipeFds[0]);
+  EXPECT_EQ(std::string(buffer, static_cast<size_t>(std::max<ssize_t>(n, 0))),
+            "100 %\nEntpacke Daten a.txt\n30 %\n");
+}
+
+struct TTerminalTextCase {
+  const char* Name;
+  std::string Rtf;
+  std::string Text;
+};
+
+class StubTerminalText : public testing::TestWithParam<TTerminalTextCase> {};
+
+TEST_P(StubTerminalText, AsTheTerminalShowsIt) {
+  EXPECT_EQ(TerminalText(ReadRtf(GetParam().Rtf)), GetParam().Text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, StubTerminalText,
+    testing::Values(
+        TTerminalTextCase{"LinkAddressAfterItsText",
+                          R"({\rtf1 Siehe {\field{\*\fldinst HYPERLINK "https://x.example/?a=1&b=2"})"
+                          R"({\fldrslt {\b Seite}}} jetzt})",
+                          "Siehe Seite <https://x.example/?a=1&b=2> jetzt"},
+        TTerminalTextCase{"AddressShownAsTextOnlyOnce",
+                          R"({\rtf1{\field{\*\fldinst HYPERLINK "http://www.x.example"}{\fldrslt www.x.example}})"
+                          R"( {\field{\*\fldinst HYPERLINK "mailto:a@x.example"}{\fldrslt a@x.example}}})",
+                          "www.x.example a@x.example"},
+        TTerminalTextCase{"ListMarkersByLevel",
+                          R"({\rtf1{\pntext\'b7\tab}a\par\ilvl1{\pntext o\tab}b\par\pard{\pntext 1.\tab}c})",
+                          "\u2022 a\n  \u2022 b\n1.\tc"},
+        TTerminalTextCase{"PictureNote", R"({\rtf1 Foto {\pict 00} Ende})",
+                          "Foto [Bild ausgelassen] Ende"},
+        TTerminalTextCase{"TableRowsAsLines",
+                          R"({\rtf1\trowd\cellx1000\cellx2000\intbl A\cell B\cell\row\intbl C\cell D\cell\row})",
+                          "A\tB\nC\tD"}),
+    [](const auto& testCase) { return std::string(testCase.param.Name); });
 
 TEST(StubTerminal, EndOfInputIsNo) {
   int pipeFds[2];
