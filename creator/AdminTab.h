@@ -1,0 +1,43 @@
+#pragma once
+// The settings tab "Administrator": switching administrator protection on and off, the
+// theme it imposes, and for other users the way to restart with administrator rights.
+
+#include <QWidget>
+
+#include "creator/CreatorServices.h"
+#include "creator/CreatorSession.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+namespace pakton {
+
+class TAdminTab : public QWidget {
+  Q_OBJECT
+public:
+  TAdminTab(TCreatorSession& session, TCreatorServices& services, QWidget* parent = nullptr);
+
+  void ShowSettings();
+
+signals:
+  // Protection was switched on or off.
+  void ProtectionChanged();
+  // The user asks to restart with administrator rights.
+  void RestartRequested(const QString& command);
+
+private:
+  void ChooseImposedTheme();
+
+  TCreatorSession& FSession;
+  TCreatorServices& FServices;
+  QPushButton* btnAdminAktivieren;
+  QPushButton* btnAdminDeaktivieren;
+  QCheckBox* cbEnforceTheme;
+  QPushButton* btnAdminThema;
+  QLabel* lblAdminThema;
+  QLabel* lblAdminWarnung;
+  QLabel* lblAdminNeustart;
+};
+
+}  // namespace pakton

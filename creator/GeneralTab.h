@@ -1,0 +1,47 @@
+#pragma once
+// The settings tab "Allgemeines": what is loaded at start, the file list's grid lines, the
+// hint time, the package name pattern, the central folder, the jump after a job load, and
+// "Über".
+
+#include <QWidget>
+
+#include "creator/CreatorServices.h"
+#include "creator/CreatorSession.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace pakton {
+
+class TGeneralTab : public QWidget {
+  Q_OBJECT
+public:
+  TGeneralTab(TCreatorSession& session, TCreatorServices& services, QWidget* parent = nullptr);
+
+  void ShowSettings();
+
+signals:
+  void HideDelayChanged(int seconds);
+  void GridLinesChanged(bool on);
+
+private:
+  void ChooseCentralFolder();
+  void ShowAbout();
+
+  TCreatorSession& FSession;
+  TCreatorServices& FServices;
+  QCheckBox* cbLastTheme;
+  QCheckBox* cbLastJob;
+  QCheckBox* cbGridLines;
+  QSpinBox* seHideDelay;
+  QCheckBox* cbGeneratePaketName;
+  QLineEdit* edtNamePattern;
+  QLineEdit* edtCentralPath;
+  QPushButton* btnCentralPath;
+  QComboBox* cbFastjump;
+};
+
+}  // namespace pakton

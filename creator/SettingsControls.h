@@ -1,0 +1,18 @@
+#pragma once
+// Controls of the settings tabs, made with their object names, which the help and the
+// tests find them by.
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QWidget;
+
+namespace pakton {
+
+QCheckBox* NewCheckBox(QWidget* parent, const char* name, const char* caption);
+QSpinBox* NewSpinBox(QWidget* parent, const char* name, int minimum, int maximum);
+QLineEdit* NewLineEdit(QWidget* parent, const char* name);
+QPushButton* NewButton(QWidget* parent, const char* name, const char* caption);
+
+}  // namespace pakton

@@ -1,0 +1,80 @@
+#pragma once
+// TfmMain: the wizard's window. It owns the seven pages, the toolbar and the switching
+// between them; the state below lies in TCreatorSession, each page and settings tab is a
+// class of its own.
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+
+#include "creator/CreatorServices.h"
+#include "creator/CreatorSession.h"
+#include "creator/WizardPages.h"
+
+class QLabel;
+class QStackedWidget;
+
+namespace pakton {
+
+class TElevatedRestart;
+class TPageFrame;
+class TSettingsPage;
+class TWizardToolbar;
+
+class TfmMain : public QMainWindow {
+  Q_OBJECT
+public:
+  TfmMain(TCreatorServices& services, TCreatorEnvironment environment, QWidget* parent = nullptr);
+  ~TfmMain() override;
+
+  // The start-up with the program's arguments, relative paths taken from workingFolder.
+  void Start(const QStringList& arguments, const QString& workingFolder);
+  // The arguments of a later start of the program, handed over to this one.
+  void TakeArguments(const QStringList& arguments, const QString& workingFolder);
+
+  const TCreatorSession& Session() const { return FSession; }
+  // The page shown (0 to 5 the steps, 6 the settings page).
+  int CurrentPage() const;
+  // The help page F1 and "Hilfe" open now.
+  QString HelpContext() const;
+
+  // The settings page over the wizard, at one of its tabs; ignored while the user may not
+  // change settings.
+  void ShowSettings(int tab);
+  // Saves, then starts the program again with administrator rights and the command.
+  void RestartElevated(const QString& command);
+
+signals:
+  // The command of "-elev=" has run once the window was first shown.
+  void ElevationCommandDone();
+
+protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  void BuildPages();
+  void ConnectToolbar();
+  void CloseSettings();
+  void ShowPage(int page);
+  void UpdateToolbar();
+  void ApplyHintDuration(int seconds);
+  void RunElevationCommand();
+  void ShowMessage(const std::string& text, TMessageKind kind);
+
+  TCreatorServices& FServices;
+  TCreatorSession FSession;
+  std::optional<std::string> FElevationCommand;
+  bool FShownOnce = false;
+  int FLastTab = wsFileSelect;  // the page to return to from the settings page
+
+  QStackedWidget* aopMain;
+  std::array<TPageFrame*, kSettingsPage> FSteps{};
+  TSettingsPage* FSettingsPage = nullptr;
+  TWizardToolbar* FToolbar = nullptr;
+  TElevatedRestart* FRestart = nullptr;
+};
+
+}  // namespace pakton
