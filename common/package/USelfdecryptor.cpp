@@ -27,6 +27,15 @@ static_assert(sizeof(TSDFLayoutEx) == kLayoutBlockSize, "the layout block is sto
 
 constexpr mode_t kPackageMode = 0755;  // packages start as programs
 
+// A link given as a source stands for the file it names, under the link's own name; the
+// record then opens the target itself, which must not be a link any more.
+std::filesystem::path LinkTarget(const std::string& source) {
+  std::error_code error;
+  if (!std::filesystem::is_symlink(source, error)) return source;
+  const auto target = std::filesystem::canonical(source, error);
+  return error ? std::filesystem::path(source) : target;
+}
+
 bool IsExistingFile(const std::string& fileName) {
   std::error_code error;
   return !fileName.empty() && std::filesystem::is_regular_file(fileName, error);
@@ -159,7 +168,7 @@ bool TSelfdecryptor::WriteFileRecords() {
   };
   std::vector<TRecordSource> sources;
   for (size_t i = 0; i < SourceFiles.size(); ++i)
-    sources.push_back({.Path = SourceFiles[i],
+    sources.push_back({.Path = LinkTarget(SourceFiles[i]),
                        .StoredName = FStripedSourceFiles[i],
                        .Compress = !masks.Matches(SourceFiles[i]),
                        .StartFlag = SameTextAscii(SourceFiles[i], StartAfterInstall)});

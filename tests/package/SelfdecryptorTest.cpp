@@ -346,6 +346,19 @@ TEST_F(SelfdecryptorTest, UnreadableSourceIsReportedAndLeftOut) {
   EXPECT_EQ(Tree(Dir / "target"), (std::map<std::string, std::string>{{"a.txt", "A"}, {"b.txt", "B"}}));
 }
 
+TEST_F(SelfdecryptorTest, LinkSourceIsPackedAsTheFileItNamesUnderItsOwnName) {
+  const std::string real = Source("real.txt", "REAL");
+  fs::create_symlink(real, Dir / "src" / "alias.txt");
+  fs::create_symlink(Dir / "src" / "nowhere.txt", Dir / "src" / "dangling.txt");
+  Writer.SourceFiles = {(Dir / "src" / "alias.txt").string(), (Dir / "src" / "dangling.txt").string()};
+  std::vector<std::string> errors;
+  Writer.OnError = [&](TSelfdecryptor&, const std::string& error) { errors.push_back(error); };
+  Writer.ProcessFiles();
+  EXPECT_EQ(errors, (std::vector<std::string>{"Fehler bei dangling.txt"}));
+  Extract(PackagePath(), "Passwort-1", Dir / "target");
+  EXPECT_EQ(Tree(Dir / "target"), (std::map<std::string, std::string>{{"alias.txt", "REAL"}}));
+}
+
 TEST_F(SelfdecryptorTest, StartFileIsMarkedWithoutRegardToCase) {
   Writer.SourceFiles = {Source("Setup.sh", "#!/bin/sh"), Source("readme.txt", "r")};
   Writer.StartAfterInstall = Writer.SourceFiles[0];
