@@ -14,6 +14,7 @@
 #include "TestSupport.h"
 #include "XvfbServer.h"
 #include "documents/UlayoutEx.h"
+#include "look/LayoutLook.h"
 #include "package/USelfdecryptor.h"
 #include "platform/Files.h"
 
@@ -26,6 +27,7 @@ struct TPackageOptions {
   bool Installer = false;
   bool WithStartScript = false;
   std::string Message;
+  std::string InfoText = "{\\rtf1\\ansi Hallo {\\b Empf\\'e4nger}\\par}";
   std::string Question;
   std::string PasswordHint;  // message 1
   std::string ControlWords;  // message 50
@@ -43,7 +45,7 @@ protected:
     const auto sources = Dir / ("src-" + name);
     Dir.Write("src-" + name + "/a.txt", "Inhalt A\n");
     Dir.Write("src-" + name + "/sub/b.bin", test::PseudoRandomBytes(70000, 3));
-    const auto info = Dir.Write("info.rtf", "{\\rtf1\\ansi Hallo {\\b Empf\\'e4nger}\\par}");
+    const auto info = Dir.Write("info.rtf", options.InfoText);
     TSelfdecryptor writer;
     SetLayoutDefaults(writer.SDFLayout);
     writer.SDFLayout.MessageTable.Entries[miHintPassword].SetText(options.PasswordHint);
@@ -236,6 +238,25 @@ TEST_F(StubEndToEnd, TerminalDialogueOnAPseudoTerminal) {
   ExpectExtracted(Dir / "term");
 }
 
+// Off a terminal: a plain-text message keeps every character, a link's address follows its
+// text, progress is whole lines and the file name stands apart from the message before it.
+TEST_F(StubEndToEnd, TerminalShowsMessageLinksAndProgressLines) {
+  const auto package = MakePackage(
+      "pkg", {.Message = "Preis: 20 € – 中文\nZweite Zeile",
+              .InfoText = R"({\rtf1 Mehr unter {\field{\*\fldinst HYPERLINK "https://example.org/?a=1&b=2"})"
+                          R"({\fldrslt Beispiel}}.\par})"});
+  const auto result = Run(package, {}, "Geheim-123\n" + (Dir / "out").string() + "\n");
+  EXPECT_EQ(result.ExitCode, 0) << result.Out << result.Err;
+  ExpectExtracted(Dir / "out");
+  EXPECT_NE(result.Out.find("Mehr unter Beispiel <https://example.org/?a=1&b=2>."), std::string::npos)
+      << result.Out;
+  EXPECT_NE(result.Out.find("Preis: 20 € – 中文\nZweite Zeile"), std::string::npos) << result.Out;
+  EXPECT_NE(result.Out.find("Entpacke Daten \\a.txt\n"), std::string::npos) << result.Out;
+  EXPECT_EQ(result.Out.find('\r'), std::string::npos) << result.Out;
+  for (size_t at = result.Out.find(" %"); at != std::string::npos; at = result.Out.find(" %", at + 1))
+    EXPECT_EQ(result.Out.substr(at, 3), " %\n") << result.Out;
+}
+
 // Replies made by the real stub from its own file, on the terminal: files as arguments,
 // the password typed, the reply handed to a fake mail composer.
 TEST_F(StubEndToEnd, ReplyOpensWithEveryPasswordAndRepeatsTheTexts) {
@@ -329,7 +350,7 @@ protected:
       ::_exit(127);
     }
   }
-  std::string Xdotool(const TArgs& args) {
+  std::string Xdotool(const TArgs& args) const {
     TArgs argv{"xdotool"};
     argv.insert(argv.end(), args.begin(), args.end());
     return RunProcess(argv, {.Timeout = std::chrono::seconds(30)}).Out;
@@ -341,6 +362,15 @@ protected:
   bool AwaitWindows(int count) {
     for (int i = 0; i < 200; ++i) {
       if (VisibleWindows() == count) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  // The title of the stub's window, once it is text.
+  bool AwaitTitle(const std::string& title) const {
+    for (int i = 0; i < 200; ++i) {
+      if (Xdotool({"search", "--onlyvisible", "--class", "paktonstub", "getwindowname", "%1"}) == title + "\n")
+        return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
@@ -387,6 +417,39 @@ TEST_F(StubWindowEndToEnd, PasswordAndEnterExtractIntoTheProposedFolder) {
   int code = -1;
   EXPECT_TRUE(Exited(code));
   EXPECT_EQ(code, 0);
+}
+
+// After the files are out the message takes the window; no folder dialog opens over it,
+// whether OK was pressed with Enter or clicked, and the title is the window's again.
+TEST_F(StubWindowEndToEnd, MessageViewOpensNoFolderDialog) {
+  TSDFLayoutEx layout{};
+  SetLayoutDefaults(layout);
+  const TWindowLook look = ApplyLayout(layout, 96);
+  const TRect& ok = look.OK.Bounds;
+  const auto package = MakePackage("pkg", {.Message = "{\\rtf1 Streng vertraulich}"});
+  for (const bool click : {false, true}) {
+    SCOPED_TRACE(click ? "click" : "Enter");
+    std::filesystem::remove_all(Dir / "Documents");
+    Start(package);
+    ASSERT_TRUE(AwaitWindows(1));
+    Focus();
+    Type("Geheim-123");
+    if (click) {
+      Xdotool({"search", "--onlyvisible", "--class", "paktonstub", "mousemove", "--window", "%1",
+               std::to_string(ok.Left + ok.Width / 2),
+               std::to_string(look.CaptionHeight + ok.Top + ok.Height / 2), "click", "1"});
+    } else {
+      Key("Return");
+    }
+    EXPECT_EQ(AwaitFile(Dir / "Documents/pkg/a.txt"), "Inhalt A\n");
+    ASSERT_TRUE(AwaitTitle(DefaultMessageText(miWindowTitle).data()));
+    EXPECT_EQ(VisibleWindows(), 1);
+    // A folder dialog would take this key and keep the program running.
+    Key("Escape");
+    int code = -1;
+    ASSERT_TRUE(Exited(code));
+    EXPECT_EQ(code, 0);
+  }
 }
 
 TEST_F(StubWindowEndToEnd, ThirdWrongPasswordClosesTheWindow) {
