@@ -107,6 +107,8 @@ TMockupPainter::TMockupPainter(const TSDFLayoutEx& layout, double dpi)
     : FLook(ApplyLayout(layout, dpi)),
       FHelpButton(!AddressOrEmpty(GetLang(layout, miHelpAddress)).empty()) {}
 
+std::span<const TWindowElement> TMockupPainter::PaintOrder() { return kPaintOrder; }
+
 QRect TMockupPainter::WindowRect(TWindowElement element) const {
   return ToQRect(ElementBounds(FLook, element)).translated(0, FLook.CaptionHeight);
 }

@@ -8,6 +8,8 @@
 #include <QSize>
 #include <QString>
 
+#include <span>
+
 #include "documents/UlayoutEx.h"
 #include "look/WindowElements.h"
 #include "look/WindowLook.h"
@@ -32,6 +34,10 @@ public:
   explicit TMockupPainter(const TSDFLayoutEx& layout, double dpi = kDesignDpi);
 
   TMockupContent Content;
+
+  // The elements in the stub's drawing order, the lowest first: a point belongs to the last
+  // of them whose rectangle holds it.
+  static std::span<const TWindowElement> PaintOrder();
 
   const TWindowLook& Look() const { return FLook; }
   QSize Size() const { return {FLook.Width, FLook.Height}; }

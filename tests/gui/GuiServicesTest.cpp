@@ -2,6 +2,7 @@
 // started programs and the message boxes.
 
 #include <QAbstractButton>
+#include <QColorDialog>
 #include <QMessageBox>
 #include <QThread>
 #include <QTimer>
@@ -14,10 +15,12 @@
 #include "TestSupport.h"
 #include "doubles/FakeProcessStarter.h"
 #include "doubles/MemoryClipboard.h"
+#include "doubles/RecordingColorDialogs.h"
 #include "doubles/RecordingFileDialogs.h"
 #include "doubles/RecordingInputBoxes.h"
 #include "doubles/RecordingSounds.h"
 #include "documents/FScanner.h"
+#include "gui/ColorDialogs.h"
 #include "gui/HelpOpener.h"
 #include "gui/MessageBoxes.h"
 #include "gui/Processes.h"
@@ -180,6 +183,33 @@ private slots:
     QCOMPARE(captions, expected);
   }
 
+  // The colour dialog starts at the given colour and gives the chosen one, or nothing when
+  // it is cancelled.
+  void colorDialogGivesTheChosenColour_data() {
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("chosen") << true;
+    QTest::newRow("cancelled") << false;
+  }
+  void colorDialogGivesTheChosenColour() {
+    QFETCH(bool, accept);
+    QColor shownFirst;
+    QString title;
+    QTimer::singleShot(0, this, [&] {
+      auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      shownFirst = dialog->currentColor();
+      title = dialog->windowTitle();
+      dialog->setCurrentColor(QColor(0x12, 0x34, 0x56));
+      if (accept) dialog->accept();
+      else dialog->reject();
+    });
+    TQtColorDialogs dialogs;
+    const auto chosen = dialogs.ChooseColor(QColor(0xAB, 0x82, 0x5D), QStringLiteral("Farbe"));
+    QCOMPARE(shownFirst, QColor(0xAB, 0x82, 0x5D));
+    QCOMPARE(title, QStringLiteral("Farbe"));
+    QCOMPARE(chosen, accept ? std::optional<QColor>(QColor(0x12, 0x34, 0x56)) : std::optional<QColor>());
+  }
+
   // The doubles the programs' tests answer dialogs with: queued answers, recorded calls, and
   // started programs that end when the test says.
   void doublesAnswerAsQueued() {
@@ -199,6 +229,14 @@ private slots:
     QCOMPARE(dialogs.SaveFile("Speichern", "/", "", "bmp"), std::optional<QString>());
     QCOMPARE(files.Calls.at(2).Kind, test::TRecordingFileDialogs::TKind::fkSave);
     QCOMPARE(files.Calls.at(2).DefaultSuffix, QStringLiteral("bmp"));
+
+    test::TRecordingColorDialogs colours;
+    colours.Answers = {QColor(Qt::red), std::nullopt};
+    TColorDialogs& colourDialogs = colours;
+    QCOMPARE(colourDialogs.ChooseColor(Qt::white, "Farbe"), std::optional<QColor>(QColor(Qt::red)));
+    QCOMPARE(colourDialogs.ChooseColor(Qt::white, "Farbe"), std::optional<QColor>());
+    QCOMPARE(colours.Calls.at(0).Initial, QColor(Qt::white));
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, colourDialogs.ChooseColor(Qt::white, "Farbe"));
 
     test::TMemoryClipboard clipboard;
     static_cast<TClipboard&>(clipboard).SetText(QStringLiteral("[luk]x[/luk]"));

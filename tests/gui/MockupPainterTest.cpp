@@ -1,5 +1,6 @@
 // The mock-up painter on its own, offscreen: where it puts things and with which colours.
 
+#include <algorithm>
 #include <functional>
 
 #include "GuiTestSupport.h"
@@ -134,6 +135,23 @@ private slots:
       QCOMPARE(image.pixelColor(painter.Look().Width - top, top - 1) != Color(layout.lblCaptionBack), shown);
       QCOMPARE(image.pixelColor(painter.Look().Width - top / 2, 3), Color(layout.lblCaptionBack));
     }
+  }
+
+  // The order a hit test walks backwards is the order of drawing: of two overlapping
+  // elements the later one shows. Every element the stub places is in it once.
+  void paintOrderIsTheDrawingOrder() {
+    const auto order = TMockupPainter::PaintOrder();
+    QCOMPARE(order.front(), TWindowElement::weBackground);
+    for (const TElementInfo& info : WindowElements())
+      QCOMPARE(std::count(order.begin(), order.end(), info.Element), info.Shows(efBounds) || info.Shows(efColor) ? 1 : 0);
+    const auto position = [&order](TWindowElement element) { return std::find(order.begin(), order.end(), element) - order.begin(); };
+    QVERIFY(position(TWindowElement::weOKButton) < position(TWindowElement::weInfoBox));
+    TSDFLayoutEx layout = DefaultLayout();
+    SetDesignBounds(layout, TWindowElement::weOKButton, DesignBounds(layout, TWindowElement::weInfoBox));
+    const TMockupPainter painter(layout);
+    const TRect box = DesignBounds(layout, TWindowElement::weInfoBox);
+    QCOMPARE(painter.Render().pixelColor(box.Left + box.Width / 2, painter.Look().CaptionHeight + box.Top + 3),
+             Color(layout.RicheditBack));
   }
 
   void previewsAreResampledToTheirSize() {
