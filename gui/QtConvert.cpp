@@ -19,4 +19,9 @@ QColor ToQColor(TColor color) {
   return QColor(RedOf(plain), GreenOf(plain), BlueOf(plain));
 }
 
+TColor ToTColor(const QColor& color) {
+  const QColor rgb = color.toRgb();
+  return RGBColor(static_cast<uint8_t>(rgb.red()), static_cast<uint8_t>(rgb.green()), static_cast<uint8_t>(rgb.blue()));
+}
+
 }  // namespace pakton

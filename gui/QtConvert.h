@@ -22,5 +22,7 @@ std::filesystem::path ToPath(const QString& path);
 
 // A layout colour (0x00BBGGRR, or a system colour) as Qt's.
 QColor ToQColor(TColor color);
+// Qt's colour as a plain layout colour; its alpha is dropped.
+TColor ToTColor(const QColor& color);
 
 }  // namespace pakton
