@@ -51,6 +51,7 @@ public:
   const TCreatorSettings& Settings() const { return FSettings; }
   const std::filesystem::path& SettingsFile() const { return FSettingsFile; }
   std::filesystem::path Extractor() const;
+  const std::filesystem::path& ProgramFile() const { return FEnvironment.ProgramFile; }
   const std::optional<TUsageLogSettings>& UsageLog() const { return FUsageLog; }
   bool Beauty() const { return FBeauty; }
 

@@ -140,7 +140,7 @@ void TfmMain::ApplyHintDuration(int seconds) {
 void TfmMain::RestartElevated(const QString& command) {
   if (FRestart->Running()) return;
   FSession.SaveSettings();
-  FRestart->Start(QCoreApplication::applicationFilePath(), command);
+  FRestart->Start(PathToQString(FSession.ProgramFile()), command);
 }
 
 void TfmMain::showEvent(QShowEvent* event) {
