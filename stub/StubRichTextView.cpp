@@ -82,6 +82,13 @@ std::optional<std::string> TRichTextView::LinkAtMouse() const {
   return FLayout.LinkAt(Fl::event_x() - TextLeft(), Fl::event_y() - TextTop() + FTop);
 }
 
+// The pointer changes only on the way onto or off a link, so it keeps the window's wait cursor.
+void TRichTextView::ShowLinkCursor(bool overLink) {
+  if (overLink == FOverLink || !window()) return;
+  FOverLink = overLink;
+  window()->cursor(overLink ? FL_CURSOR_HAND : FL_CURSOR_DEFAULT);
+}
+
 bool TRichTextView::HandleKey() {
   const int line = FScrollbar->linesize();
   const int page = std::max(line, TextHeight() - line);
@@ -113,11 +120,11 @@ int TRichTextView::handle(int event) {
     }
     case FL_ENTER:
     case FL_MOVE:
-      if (window()) window()->cursor(LinkAtMouse() ? FL_CURSOR_HAND : FL_CURSOR_DEFAULT);
+      ShowLinkCursor(LinkAtMouse().has_value());
       Fl_Group::handle(event);
       return 1;
     case FL_LEAVE:
-      if (window()) window()->cursor(FL_CURSOR_DEFAULT);
+      ShowLinkCursor(false);
       return Fl_Group::handle(event);
     case FL_MOUSEWHEEL:
       ScrollTo(FTop + Fl::event_dy() * 3 * FScrollbar->linesize());

@@ -45,6 +45,7 @@ private:
   int TextHeight() const;  // pixels in sight
   int MaxTop() const;
   std::optional<std::string> LinkAtMouse() const;
+  void ShowLinkCursor(bool overLink);
   bool HandleKey();
   void DrawLine(const TLineBox& line, int top) const;
   void DrawPiece(const TTextPiece& piece, int top) const;
@@ -55,6 +56,7 @@ private:
   Fl_Scrollbar* FScrollbar;
   int FTop = 0;
   std::optional<std::string> FPressedLink;
+  bool FOverLink = false;
 };
 
 }  // namespace pakton

@@ -52,9 +52,8 @@ class TLayoutBuilder {
 public:
   TLayoutBuilder(const TLayoutOptions& options, TTextMeasurer& measurer,
                  std::vector<std::string>& links)
-      : FOptions(options), FMeasurer(measurer), FLinks(links) {
-    FLastMetrics = measurer.Metrics(FontOf(TCharFormat{}));
-  }
+      : FOptions(options), FMeasurer(measurer), FLinks(links),
+        FLastMetrics(measurer.Metrics(FontOf(TCharFormat{}))) {}
 
   int Build(const TRichText& text, std::vector<TLineBox>& lines);
 
@@ -97,6 +96,8 @@ public:
     return segment;
   }
 
+  TFontMetrics MetricsOf(const TCharFormat& format) { return Segment({}, format, format.FontFamily, -1).Metrics; }
+
   void Measure(TSegment& segment) {
     segment.Width = FMeasurer.Width(segment.Font, segment.Text);
     segment.Metrics = FMeasurer.Metrics(segment.Font);
@@ -112,7 +113,8 @@ public:
   }
 
   // Paragraphs without text are as high as the text before them.
-  TFontMetrics FLastMetrics;
+  TFontMetrics LastMetrics() const { return FLastMetrics; }
+  void SetLastMetrics(TFontMetrics metrics) { FLastMetrics = metrics; }
 
 private:
   void AddParagraph(const TRichParagraph& paragraph, int left, int right, int& y,
@@ -124,6 +126,7 @@ private:
   TTextMeasurer& FMeasurer;
   std::vector<std::string>& FLinks;
   std::map<std::string, int> FLinkIndex;
+  TFontMetrics FLastMetrics;
 };
 
 // Fills one paragraph into lines between two edges: collects words, wraps them, aligns and
@@ -135,8 +138,7 @@ public:
       : FBuilder(builder), FAlignment(paragraph.Format.Alignment), FAreaLeft(left), FY(top),
         FOut(out) {
     SetIndents(paragraph.Format, left, right);
-    FEmpty = paragraph.Runs.empty() ? builder.FLastMetrics
-                                    : FBuilder.Segment({}, paragraph.Runs.front().Format, {}, -1).Metrics;
+    FEmpty = paragraph.Runs.empty() ? builder.LastMetrics() : builder.MetricsOf(paragraph.Runs.front().Format);
   }
 
   // The y below the paragraph.
@@ -147,7 +149,7 @@ public:
     EndWord();
     FinishLine(false);
     FY += std::clamp(FBuilder.Pixels(paragraph.Format.SpaceAfter), 0, kMaxSpacingPixels);
-    FBuilder.FLastMetrics = FEmpty;
+    FBuilder.SetLastMetrics(FEmpty);
     return FY;
   }
 
