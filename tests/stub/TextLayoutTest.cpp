@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "documents/RtfReader.h"
+#include "platform/Files.h"
 #include "platform/Unicode.h"
 
 namespace pakton {
@@ -110,6 +111,30 @@ INSTANTIATE_TEST_SUITE_P(
         TLayoutCase{"PicturePlaceholder", R"({\rtf1 x{\pict 00}y})", 200,
                     {"0/18 0/12:x 6/12:Bild 36/12:y"}}),
     [](const auto& testCase) { return std::string(testCase.param.Name); });
+
+// Documents as word processors write them, in the narrow info box and the wide message
+// view: every line below the one before, nothing left of the view or past its right edge.
+TEST(TextLayout, FixturesLayOutLineBelowLine) {
+  for (const char* name : {"word-review.rtf", "libreoffice-table.rtf", "converter-numbering.rtf",
+                           "word.rtf", "libreoffice.rtf", "wordpad.rtf"}) {
+    for (const int width : {120, 630}) {
+      SCOPED_TRACE(std::string(name) + " " + std::to_string(width));
+      const TTextLayout layout = Lay(ReadWholeFile(std::filesystem::path(PAKTON_RTF_FIXTURES) / name), width);
+      int bottom = 0;
+      for (const TLineBox& line : layout.Lines()) {
+        EXPECT_GE(line.Top, bottom);
+        bottom = line.Top + line.Height;
+        for (const TTextPiece& piece : line.Pieces) {
+          EXPECT_GE(piece.X, 0) << piece.Text;
+          EXPECT_LE(piece.X + piece.Width, width) << piece.Text;
+          EXPECT_GE(piece.Baseline - piece.Ascent, 0) << piece.Text;
+          EXPECT_LE(piece.Baseline + piece.Descent, line.Height) << piece.Text;
+        }
+      }
+      EXPECT_GE(layout.Height(), bottom);
+    }
+  }
+}
 
 TEST(TextLayout, CharactersTheFontLacksUseTheFallbackFace) {
   const TTextLayout layout = Lay("{\\rtf1 ab\\u20013?\\u25991?cd}", 200);
