@@ -3,8 +3,8 @@
 #include <set>
 #include <system_error>
 
+#include "creation/ShippedThemes.h"
 #include "creation/ThemeFolders.h"
-#include "creator/ShippedThemes.h"
 #include "platform/Files.h"
 #include "platform/SettingsStore.h"
 #include "platform/Text.h"

@@ -1,4 +1,4 @@
-#include "creator/ShippedThemes.h"
+#include "creation/ShippedThemes.h"
 
 #include <system_error>
 
