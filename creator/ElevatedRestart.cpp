@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -74,8 +76,9 @@ void TElevatedRestart::ReadAnnouncement() {
 }
 
 void TElevatedRestart::AnnounceStarted() {
-  // Only a program waiting on a pipe listens; after that nothing more goes there.
-  if (::isatty(STDOUT_FILENO)) return;
+  // pkexec marks the programs it starts; the waiting program listens on a pipe, and after
+  // the announcement nothing more goes there.
+  if (!std::getenv("PKEXEC_UID") || ::isatty(STDOUT_FILENO)) return;
   [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, kAnnouncement, sizeof kAnnouncement - 1);
   const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (devNull < 0) return;

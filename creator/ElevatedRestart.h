@@ -22,7 +22,7 @@ public:
   void Start(const QString& programFile, const QString& command);
   bool Running() const { return FProcess != nullptr; }
 
-  // In the restarted program, once its window is shown: tells the waiting one.
+  // In the program pkexec started, once its window is shown: tells the waiting one.
   static void AnnounceStarted();
 
 signals:

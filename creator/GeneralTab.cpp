@@ -74,6 +74,7 @@ TGeneralTab::TGeneralTab(TCreatorSession& session, TCreatorServices& services, Q
   auto* centralLayout = new QHBoxLayout(central);
   edtCentralPath = NewLineEdit(central, "edtCentralPath");
   edtCentralPath->setToolTip(QStringLiteral("Speicherort für Pakton Dateien (Passwort, Job etc.)"));
+  edtCentralPath->setPlaceholderText(QStringLiteral("Ohne Eintrag: „Pakton 4 Zentrale“ im Dokumente-Ordner"));
   btnCentralPath = NewButton(central, "btnCentralPath", "...");
   btnCentralPath->setToolTip(QStringLiteral("Ordner wählen"));
   centralLayout->addWidget(edtCentralPath, 1);
@@ -87,6 +88,7 @@ TGeneralTab::TGeneralTab(TCreatorSession& session, TCreatorServices& services, Q
   auto* jobsLayout = new QFormLayout(jobs);
   cbFastjump = new QComboBox(jobs);
   cbFastjump->setObjectName(QStringLiteral("cbFastjump"));
+  cbFastjump->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   for (const char* target : {"Dateien", "Thema", "Vertrauliche Nachricht", "Passwort", "weitest möglich"})
     cbFastjump->addItem(QString::fromUtf8(target));
   jobsLayout->addRow(QStringLiteral("gehe direkt zu"), cbFastjump);

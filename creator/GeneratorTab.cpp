@@ -4,7 +4,6 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -45,12 +44,9 @@ TGeneratorTab::TGeneratorTab(TCreatorSession& session, TCreatorServices& service
   sePwdLength = NewSpinBox(lengths, "sePwdLength", 1, kMaxLength);
   lengthsLayout->addRow(QStringLiteral("Mindest-Passwortlänge"), sePwdMinLength);
   lengthsLayout->addRow(QStringLiteral("Passwortlänge"), sePwdLength);
-  auto* separator = new QHBoxLayout;
-  separator->addWidget(AddBox(lengths, "cbSeperator", "Trennzeichen (-) nutzen", &TGeneratorSettings::Seperator));
+  lengthsLayout->addRow(AddBox(lengths, "cbSeperator", "Trennzeichen (-) nutzen", &TGeneratorSettings::Seperator));
   seSeperatorLength = NewSpinBox(lengths, "seSeperatorLength", 1, kMaxLength);
-  separator->addWidget(seSeperatorLength);
-  separator->addStretch(1);
-  lengthsLayout->addRow(QStringLiteral("Trennzeichen\nabstand"), separator);
+  lengthsLayout->addRow(QStringLiteral("Trennzeichen\nabstand"), seSeperatorLength);
   connect(sePwdMinLength, &QSpinBox::valueChanged, this, [this, &generator](int value) {
     generator.SetPwdMinLength(value);
     ShowSettings();

@@ -24,6 +24,8 @@ QCheckBox* NewCheckBox(QWidget* parent, const char* name, const char* caption) {
 QSpinBox* NewSpinBox(QWidget* parent, const char* name, int minimum, int maximum) {
   auto* spin = Named(new QSpinBox(parent), name);
   spin->setRange(minimum, maximum);
+  // A number needs no more room than its digits, whatever the row offers.
+  spin->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   return spin;
 }
 

@@ -147,7 +147,7 @@ private slots:
     QCOMPARE(wizard.Window.Session().Folders().PersonalFolder, central);
     wizard.Dialogs.Answers.push_back(std::nullopt);
     QTest::mouseClick(wizard.Find<QPushButton>("btnCentralPath"), Qt::LeftButton);
-    QCOMPARE(wizard.Window.Session().Folders().PersonalFolder, central) << "cancelled";
+    QCOMPARE(wizard.Window.Session().Folders().PersonalFolder, central);  // cancelled
 
     wizard.Find<QComboBox>("cbFastjump")->setCurrentIndex(4);
     QTest::mouseClick(wizard.Find<QPushButton>("btnAbout"), Qt::LeftButton);
@@ -176,6 +176,7 @@ private slots:
 
   void theGeneratorTabKeepsItsRules() {
     TWizard wizard(false);
+    wizard.Window.show();
     wizard.Window.ShowSettings(stGenerator);
     auto* minimum = wizard.Find<QSpinBox>("sePwdMinLength");
     auto* length = wizard.Find<QSpinBox>("sePwdLength");
@@ -188,13 +189,13 @@ private slots:
     length->setValue(6);
     QCOMPARE(spacing->value(), 4);
     length->setValue(5);
-    QCOMPARE(spacing->value(), 4) << "still below the length";
+    QCOMPARE(spacing->value(), 4);  // still below the length
     minimum->setValue(3);
     length->setValue(3);
     QCOMPARE(spacing->value(), 2);
 
     for (const char* box : {"cbSmall", "cbNumber", "cbBig"}) wizard.Find<QCheckBox>(box)->setChecked(false);
-    QVERIFY(wizard.Find<QCheckBox>("cbBig")->isChecked()) << "one class stays";
+    QVERIFY2(wizard.Find<QCheckBox>("cbBig")->isChecked(), "one class stays");
     QTest::mouseClick(wizard.Find<QPushButton>("btnSuggestChars"), Qt::LeftButton);
     QCOMPARE(wizard.Find<QLineEdit>("edtPersonal")->text(), QStringLiteral("0123456789QAYWSXEDCRFVTGBZHNMKUP"));
     QVERIFY(!wizard.Find<QCheckBox>("cbBig")->isEnabled());
@@ -203,8 +204,8 @@ private slots:
     const QString password = wizard.Clipboard.Content;
     QCOMPARE(password.size(), 3 + 1);
     QCOMPARE(password[2], QLatin1Char('-'));
-    for (QChar c : QString(password).remove(QLatin1Char('-')))
-      QVERIFY(QStringLiteral("0123456789QAYWSXEDCRFVTGBZHNMKUP").contains(c));
+    const QString characters = QString(password).remove(QLatin1Char('-'));
+    for (QChar c : characters) QVERIFY(QStringLiteral("0123456789QAYWSXEDCRFVTGBZHNMKUP").contains(c));
     QCOMPARE(wizard.Boxes.Shown.back().Text, password);
   }
 
@@ -244,7 +245,7 @@ private slots:
     QVERIFY(!restarted.findChild<QPushButton*>(QStringLiteral("btnSettings"))->isVisible());
     restarted.ShowSettings(stGeneral);
     QCOMPARE(restarted.CurrentPage(), 0);
-    QCOMPARE(restarted.Session().ThemeFile(), ToUtf8(ozean)) << "the imposed theme";
+    QCOMPARE(restarted.Session().ThemeFile(), ToUtf8(ozean));  // the imposed theme
   }
 
   void helpOpensThePageOfThePageOrTabShown() {
@@ -306,8 +307,8 @@ private slots:
     if (!answer.isEmpty())
       QCOMPARE(ReadWholeFile(wizard.Sandbox.Root / "pkexec.args"),
                (wizard.Sandbox.Program / "paktonpack").string() + "\n-elev=adm\n");
-    QVERIFY(TIniFile::Load(wizard.Sandbox.SettingsFile()).ReadBool("Settings", "GridLines", false))
-        << "saved before the restart";
+    QVERIFY2(TIniFile::Load(wizard.Sandbox.SettingsFile()).ReadBool("Settings", "GridLines", false),
+             "saved before the restart");
   }
 };
 

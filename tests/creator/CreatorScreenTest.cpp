@@ -1,0 +1,100 @@
+// The wizard on a private X server: the empty wizard and each settings tab rendered to PNG
+// files in the build folder (for people to look at), and every control of each view inside
+// the window at its first size, so nothing is cut off.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTest>
+
+#include "CreatorSandbox.h"
+#include "TestSupport.h"
+#include "XvfbServer.h"
+#include "creator/UVMSelfdecryptor.h"
+#include "doubles/MemoryClipboard.h"
+#include "doubles/RecordingFileDialogs.h"
+#include "doubles/RecordingMessageBoxes.h"
+#include "gui/QtConvert.h"
+
+namespace pakton {
+namespace {
+
+struct TView {
+  const char* File;
+  bool Admin;
+  bool Protected;
+  int Page;  // 0 the first step, kSettingsPage the settings at Tab
+  int Tab;
+};
+
+const TView kViews[] = {
+    {"paktonpack-empty.png", false, false, wsFileSelect, 0},
+    {"paktonpack-settings-administrator.png", true, false, kSettingsPage, stAdministrator},
+    {"paktonpack-settings-administrator-protected.png", true, true, kSettingsPage, stAdministrator},
+    {"paktonpack-settings-administrator-user.png", false, false, kSettingsPage, stAdministrator},
+    {"paktonpack-settings-general.png", false, false, kSettingsPage, stGeneral},
+    {"paktonpack-settings-compression.png", false, false, kSettingsPage, stCompression},
+    {"paktonpack-settings-generator.png", false, false, kSettingsPage, stGenerator},
+};
+
+class CreatorScreenTest : public ::testing::TestWithParam<TView> {};
+
+TEST_P(CreatorScreenTest, RenderedWithEveryControlInsideTheWindow) {
+  const TView& view = GetParam();
+  test::TCreatorSandbox sandbox(test::ProgramDir());
+  test::TRecordingMessageBoxes boxes;
+  test::TRecordingFileDialogs dialogs;
+  test::TMemoryClipboard clipboard;
+  TCreatorServices services{boxes, dialogs, clipboard, THelpOpener({}, [](const QUrl&) { return true; }),
+                            [](QWidget*, const QString&) { return QString(); }};
+  if (view.Protected) {
+    TfmMain first(services, sandbox.Environment(true));
+    first.Start({}, {});
+    first.ShowSettings(stAdministrator);
+    first.findChild<QAbstractButton*>(QStringLiteral("btnAdminAktivieren"))->click();
+    ASSERT_TRUE(first.Session().IsProtected());
+  }
+  TfmMain window(services, sandbox.Environment(view.Admin));
+  window.Start({}, PathToQString(sandbox.Home));
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  if (view.Page == kSettingsPage) window.ShowSettings(view.Tab);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(boxes.Shown.empty());
+
+  const QRect inside = window.rect();
+  for (QWidget* control : window.findChildren<QWidget*>()) {
+    if (!control->isVisible() || control->objectName().isEmpty()) continue;
+    const QRect where(control->mapTo(&window, QPoint(0, 0)), control->size());
+    EXPECT_TRUE(inside.contains(where)) << control->objectName().toStdString() << " lies outside";
+    if (auto* label = qobject_cast<QLabel*>(control); label && !label->wordWrap()) {
+      EXPECT_GE(label->width(), label->sizeHint().width()) << label->objectName().toStdString() << " is cut";
+    }
+  }
+  const QImage picture = window.grab().toImage();
+  ASSERT_TRUE(picture.save(PathToQString(test::ProgramDir().parent_path() / view.File))) << view.File;
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, CreatorScreenTest, ::testing::ValuesIn(kViews),
+                         [](const auto& view) {
+                           std::string name = std::filesystem::path(view.param.File).stem().string();
+                           std::erase(name, '-');
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace pakton
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();  // CTest asking for the names
+  pakton::test::TXvfbServer server(96);
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  QApplication app(argc, argv);
+  QApplication::setApplicationDisplayName(QStringLiteral("Velmora Pakton"));
+  QApplication::setApplicationVersion(QStringLiteral("4.0.0"));
+  return RUN_ALL_TESTS();
+}
