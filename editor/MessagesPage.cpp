@@ -131,7 +131,9 @@ void TMessagesPage::OnItemChanged(QTableWidgetItem* item) {
 // A double click on an original takes it as the row's text.
 void TMessagesPage::OnCellDoubleClicked(int row, int column) {
   if (column != mcOriginal) return;
-  gridMessages->item(row, mcText)->setText(gridMessages->item(row, mcOriginal)->text());
+  FDocument.ResetMessage(row);
+  Refresh();
+  emit Changed();
 }
 
 void TMessagesPage::OpenTable() {

@@ -86,8 +86,8 @@ TRect UnionOf(std::span<const TRect> rects) {
 
 int Snapped(int value, int grid) {
   if (grid < 2) return value;
-  const int rest = ((value % grid) + grid) % grid;
-  return value - rest;
+  const int shifted = value + grid / 2;
+  return shifted - ((shifted % grid) + grid) % grid;
 }
 
 TRect Resized(const TRect& start, TGrab grab, TPoint delta, const TGrid& grid, bool keepInside, const TArea& area) {

@@ -49,7 +49,7 @@ TGrab GrabAt(const TRect& frame, TPoint point, bool resizable);
 // The smallest rectangle holding all of them; zero for none.
 TRect UnionOf(std::span<const TRect> rects);
 
-// value rounded down to a multiple of grid (a grid below 2 changes nothing).
+// value rounded to the nearest multiple of grid (a grid below 2 changes nothing).
 int Snapped(int value, int grid);
 
 struct TGrid {

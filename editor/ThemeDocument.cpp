@@ -12,6 +12,14 @@ using enum TWindowElement;
 
 const TElementInfo& Info(TWindowElement element) { return ElementInfo(element); }
 
+// The default as an entry stores it: empty when it does not fit, so the stub shows all of it.
+std::string StoredDefault(int index) {
+  const std::string_view text = DefaultMessageText(index);
+  TFixedText<100, char16_t> entry;
+  entry.SetText(text);
+  return entry.Text() == text ? std::string(text) : std::string();
+}
+
 }  // namespace
 
 TThemeDocument::TThemeDocument(const TSDFLayoutEx& defaultLayout) : FDefaultLayout(defaultLayout) { NewTheme(); }
@@ -134,15 +142,17 @@ void TThemeDocument::SetMessage(int index, const std::string& text) {
 
 void TThemeDocument::SetMessages(const TTextMessageTable& table) { Change(FTheme.Layout().MessageTable, table); }
 
+void TThemeDocument::ResetMessage(int index) { SetMessage(index, StoredDefault(index)); }
+
 void TThemeDocument::ResetMessages() {
-  for (int i = 0; i < kMessageCount; ++i) SetMessage(i, std::string(DefaultMessageText(i)));
+  for (int i = 0; i < kMessageCount; ++i) ResetMessage(i);
 }
 
 TTextMessageTable TThemeDocument::MessagesForSave() const {
   TTextMessageTable table = Layout().MessageTable;
   for (int i = 0; i < kMessageCount; ++i) {
     auto& entry = table.Entries[static_cast<size_t>(i)];
-    if (Trim(entry.Text()).empty()) entry.SetText(DefaultMessageText(i));
+    if (Trim(entry.Text()).empty()) entry.SetText(StoredDefault(i));
   }
   return table;
 }

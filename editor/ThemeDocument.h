@@ -55,9 +55,11 @@ public:
   std::string Message(int index) const;
   void SetMessage(int index, const std::string& text);
   void SetMessages(const TTextMessageTable& table);
-  // Every entry becomes its default text.
+  // The entry becomes its default text; a default longer than an entry holds leaves the entry
+  // empty, which stands for the whole of it.
+  void ResetMessage(int index);
   void ResetMessages();
-  // The table as saved: an entry blank after trimming becomes its default text.
+  // The table as saved: an entry blank after trimming becomes its default text (as above).
   TTextMessageTable MessagesForSave() const;
 
   // The theme as it is written under name, its logo at logoFile: an ordinary German theme
