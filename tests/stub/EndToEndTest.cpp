@@ -413,6 +413,7 @@ TEST_F(StubWindowEndToEnd, PasswordAndEnterExtractIntoTheProposedFolder) {
   EXPECT_EQ(AwaitFile(target / "a.txt"), "Inhalt A\n");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ExpectExtracted(target);
+  EXPECT_TRUE(AwaitTitle(DefaultMessageText(miWindowTitle).data()));  // no longer "100 %"
   Key("Escape");
   int code = -1;
   EXPECT_TRUE(Exited(code));
