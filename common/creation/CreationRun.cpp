@@ -48,17 +48,35 @@ bool TCreationRun::Run(const TCreationInputs& inputs) {
   return inputs.Passwords.Series ? RunSeries(inputs.Passwords) : RunSingle(inputs.Passwords);
 }
 
+// True when the package is in place, even if a cancel came just after it was written.
 bool TCreationRun::MakePackage(const std::filesystem::path& package) {
   sdf.TargetFileName = package.filename().string();
-  sdf.ProcessFiles();
-  std::error_code error;
-  return !FReporter.CancelRequested() && std::filesystem::is_regular_file(package, error);
+  try {
+    sdf.ProcessFiles();
+  } catch (const EPackageCancelled&) {
+    return false;
+  }
+  return true;
 }
 
+// A generated password must not be lost while its package exists: the list is written for the
+// packages made so far also when the series stops at a failure, a cancel or an exception.
 bool TCreationRun::RunSeries(const TPasswordPlan& plan) {
-  const std::vector<std::string>& passwords = plan.Passwords;
   std::vector<std::string> lines;
-  bool allMade = true;
+  bool allMade = false;
+  try {
+    allMade = MakeSeries(plan, lines);
+  } catch (...) {
+    if (plan.WriteList) WriteList(plan, lines, ".pll");
+    throw;
+  }
+  if (plan.WriteList) WriteList(plan, lines, ".pll");
+  return allMade;
+}
+
+// Stops at the first package not made; lines gets one entry per package made.
+bool TCreationRun::MakeSeries(const TPasswordPlan& plan, std::vector<std::string>& lines) {
+  const std::vector<std::string>& passwords = plan.Passwords;
   for (size_t k = 1; k <= passwords.size(); ++k) {
     const std::string& password = passwords[k - 1];
     const std::filesystem::path package =
@@ -67,21 +85,22 @@ bool TCreationRun::RunSeries(const TPasswordPlan& plan) {
                   ": " + package.filename().string());
     sdf.PasswordList = {password};
     // An empty line makes no package, by design rather than by failure.
-    const bool made = password.empty() || MakePackage(package);
-    allMade = allMade && made;
+    if (!password.empty() && !MakePackage(package)) return false;
     const std::filesystem::path output = ArchivePackage(package, FTarget.ArchiveKind);
-    if (plan.WriteList) lines.push_back(output.string() + kLogGap + password);
-    if (!password.empty() && made) FReporter.Log("Fertig");
+    lines.push_back(output.string() + kLogGap + password);
+    if (FReporter.CancelRequested()) return false;
+    if (!password.empty()) FReporter.Log("Fertig");
   }
-  if (plan.WriteList) WriteList(plan, lines, ".pll");
-  return allMade;
+  return true;
 }
 
 bool TCreationRun::RunSingle(const TPasswordPlan& plan) {
   sdf.PasswordList = plan.Passwords;
   sdf.IsWebControlled = !Trim(sdf.PHPLocation).empty();
-  const bool made = MakePackage(FTarget.Target);
-  ArchivePackage(FTarget.Target, FTarget.ArchiveKind);
+  const bool written = MakePackage(FTarget.Target);
+  // A package not written left any earlier one of its name, which is not this run's to archive.
+  if (written) ArchivePackage(FTarget.Target, FTarget.ArchiveKind);
+  const bool made = written && !FReporter.CancelRequested();
   if (plan.WriteList) WriteList(plan, plan.Passwords, ".pwl");
   if (made) FReporter.Log("Fertig");
   return made;

@@ -49,6 +49,7 @@ public:
 private:
   void AttachHandlers();
   bool RunSeries(const TPasswordPlan& plan);
+  bool MakeSeries(const TPasswordPlan& plan, std::vector<std::string>& lines);
   bool RunSingle(const TPasswordPlan& plan);
   bool MakePackage(const std::filesystem::path& package);
   void WriteList(const TPasswordPlan& plan, const std::vector<std::string>& lines,

@@ -1,6 +1,7 @@
 #include "package/USelfdecryptor.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -76,7 +77,10 @@ void TSelfdecryptor::ProcessFiles() {
   }
   FbCancel = false;
   try {
+    OpenOutput();
     WritePackage();
+    if (FbCancel) throw EPackageCancelled();
+    CommitOutput();
   } catch (...) {
     EndRun();
     throw;
@@ -84,13 +88,32 @@ void TSelfdecryptor::ProcessFiles() {
   EndRun();
 }
 
+void TSelfdecryptor::OpenOutput() {
+  FOutputFileName = (std::filesystem::path(TargetPath) / TargetFileName).string();
+  FTemporary = std::make_unique<TTempFile>("." + TargetFileName + ".", TargetPath);
+  FStrmOutFile = std::make_unique<TFileStream>(FTemporary->Path(), TFileMode::fmOpenReadWrite);
+  if (::fchmod(FStrmOutFile->Handle(), kPackageMode) != 0)
+    throw EStreamError("Cannot set the mode of " + FTemporary->Path().string());
+  FOutput = std::make_unique<TBufferedWriter>(*FStrmOutFile);
+  if (OutputFilter) FFiltered = OutputFilter(*FOutput);
+}
+
+// Only a package whose every byte reached the disk takes the target's name.
+void TSelfdecryptor::CommitOutput() {
+  FOutput->Flush();
+  if (::fsync(FStrmOutFile->Handle()) != 0)
+    throw EStreamError("Cannot write " + FTemporary->Path().string());
+  FStrmOutFile->Close();
+  std::error_code error;
+  std::filesystem::rename(FTemporary->Path(), FOutputFileName, error);
+  if (error) throw EStreamError("Cannot replace " + FOutputFileName + ": " + error.message());
+}
+
 void TSelfdecryptor::EndRun() {
+  FFiltered.reset();
   FOutput.reset();
   FStrmOutFile.reset();
-  if (FbCancel) {
-    std::error_code ignored;
-    std::filesystem::remove(FOutputFileName, ignored);
-  }
+  FTemporary.reset();  // gone already when the package took its name
   FbCancel = false;
   SecureWipe(FMasterPassword);
   FMasterPassword.clear();
@@ -108,11 +131,7 @@ void TSelfdecryptor::FireError(const std::string& error) {
 }
 
 void TSelfdecryptor::WritePackage() {
-  FOutputFileName = (std::filesystem::path(TargetPath) / TargetFileName).string();
-  FStrmOutFile = std::make_unique<TFileStream>(FOutputFileName, TFileMode::fmCreate);
-  ::fchmod(FStrmOutFile->Handle(), kPackageMode);
-  FOutput = std::make_unique<TBufferedWriter>(*FStrmOutFile);
-  TStream& out = *FOutput;
+  TStream& out = Out();
   if (OnStartProcessing) OnStartProcessing(*this);
 
   if (Announce("Erzeuge Schlüsseltabelle")) return;
@@ -147,18 +166,17 @@ void TSelfdecryptor::WritePackage() {
   out.WriteBuffer(&SDFLayout, sizeof SDFLayout);
   out.WriteInt32(IsWebControlled ? kWebControlled : kNotWebControlled);
   out.WriteInt32(IsInstaller ? kKindInstaller : kKindOrdinary);
-  FOutput->Flush();
 }
 
 void TSelfdecryptor::WriteExtractor() {
   TFileStream extractor(Extractor, TFileMode::fmOpenRead);
-  FExtractorSize = FOutput->CopyFrom(extractor, 0);
-  FOutput->WriteInt32(static_cast<int32_t>(SourceFiles.size()));
+  FExtractorSize = Out().CopyFrom(extractor, 0);
+  Out().WriteInt32(static_cast<int32_t>(SourceFiles.size()));
 }
 
 // Returns false when the run was cancelled.
 bool TSelfdecryptor::WriteFileRecords() {
-  TStream& out = *FOutput;
+  TStream& out = Out();
   FStripedSourceFiles = StoredNamesOf(SourceFiles, SavePathInfo, SaveRelPath);
   const TNotToCompressMasks masks(UseNotToCompressList ? FilesNotToCompress : std::string());
   const TRecordEvents events{
@@ -206,7 +224,7 @@ bool TSelfdecryptor::WriteFileRecords() {
 }
 
 void TSelfdecryptor::WriteAttachment(const std::string& fileName) {
-  TStream& out = *FOutput;
+  TStream& out = Out();
   if (!IsExistingFile(fileName)) {
     WriteAttachmentTrailer(out, 0, 0);
     return;
@@ -235,7 +253,7 @@ void TSelfdecryptor::WriteAttachment(const std::string& fileName) {
 }
 
 void TSelfdecryptor::WriteEncryptedMessage() {
-  TStream& out = *FOutput;
+  TStream& out = Out();
   if (MessageToEncrypt.empty()) {
     out.WriteBytes(std::string_view("\0", 1));
     out.WriteInt32(1);

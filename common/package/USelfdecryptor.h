@@ -14,6 +14,7 @@
 #include "platform/Bytes.h"
 #include "platform/Errors.h"
 #include "platform/Stream.h"
+#include "platform/TempFiles.h"
 
 namespace pakton {
 
@@ -21,6 +22,12 @@ namespace pakton {
 class ESelfdecryptorError : public EPaktonError {
 public:
   using EPaktonError::EPaktonError;
+};
+
+// The run was cancelled; nothing was written in the target's place.
+class EPackageCancelled : public EPaktonError {
+public:
+  EPackageCancelled() : EPaktonError("Abgebrochen") {}
 };
 
 // The maker's address, which both creators replace before writing.
@@ -43,9 +50,10 @@ public:
   TSelfdecryptor(const TSelfdecryptor&) = delete;
   TSelfdecryptor& operator=(const TSelfdecryptor&) = delete;
 
-  // Validates and writes one package. Returns normally on success and on cancel (the
-  // output is then deleted); throws ESelfdecryptorError when validation fails; any other
-  // failure propagates and leaves the partly written output on disk.
+  // Validates and writes one package under a temporary name in the target folder and renames
+  // it into place when complete. Returns only then; throws ESelfdecryptorError when validation
+  // fails, EPackageCancelled on cancel and any other failure as it comes; on every failure the
+  // temporary file is gone and a file already of the target's name is untouched.
   void ProcessFiles();
 
   std::string Extractor;  // the stub program copied to the front
@@ -77,13 +85,18 @@ public:
   TNotifyEvent OnFileDone;
   TNotifyEvent OnStartProcessing;
   TCalculatePasswordTable OnCalculatePasswordTable;
+  // Takes every write of the package before its buffer when set; tests put a failing stream here.
+  std::function<std::unique_ptr<TStream>(TStream& output)> OutputFilter;
 
   bool IsWebControlled = false;  // web marker 564897; requires PHPLocation
 
 private:
   std::string ValidationMessages();
+  void OpenOutput();
   void WritePackage();
+  void CommitOutput();
   void EndRun();
+  TStream& Out() { return FFiltered ? *FFiltered : *FOutput; }
   bool Announce(const std::string& action);
   void WriteExtractor();
   bool WriteFileRecords();
@@ -92,8 +105,10 @@ private:
   void FireError(const std::string& error);
 
   bool FbCancel = false;
+  std::unique_ptr<TTempFile> FTemporary;  // the package until it is complete
   std::unique_ptr<TFileStream> FStrmOutFile;
   std::unique_ptr<TBufferedWriter> FOutput;  // buffers the writes to FStrmOutFile
+  std::unique_ptr<TStream> FFiltered;  // from OutputFilter, in front of FOutput
   std::string FOutputFileName;
   int64_t FExtractorSize = 0;
   TBytes FMasterPassword;

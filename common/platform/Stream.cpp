@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace pakton {
@@ -143,6 +144,11 @@ TFileStream::TFileStream(const std::filesystem::path& path, TFileMode mode) : FF
 
 TFileStream::~TFileStream() {
   if (FFd >= 0) ::close(FFd);
+}
+
+void TFileStream::Close() {
+  if (FFd < 0) return;
+  if (::close(std::exchange(FFd, -1)) != 0) FailSystem("Cannot write", FFileName);
 }
 
 size_t TFileStream::Read(void* buffer, size_t count) {

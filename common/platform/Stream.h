@@ -79,6 +79,8 @@ public:
 
   const std::filesystem::path& FileName() const { return FFileName; }
   int Handle() const { return FFd; }
+  // Closes now; a failure here can mean lost data, so it throws instead of passing silently.
+  void Close();
 
 private:
   std::filesystem::path FFileName;

@@ -18,7 +18,10 @@ using Lines = std::vector<std::string>;
 // Keeps everything a run reports; a front end without a screen.
 class TRecordingReporter : public TCreationReporter {
 public:
-  void Log(const std::string& line) override { Logged.push_back(line); }
+  void Log(const std::string& line) override {
+    Logged.push_back(line);
+    Cancel = Cancel || line == CancelAtLine;
+  }
   void Progress(int percent) override { Percents.push_back(percent); }
   void ShowError(const std::string& text) override { Errors.push_back(text); }
   void Done() override {
@@ -37,6 +40,7 @@ public:
   int DoneCount = 0;
   bool Cancel = false;
   bool CancelWhenDone = false;  // as if Ctrl-C came just after a package was written
+  std::string CancelAtLine;  // as if Ctrl-C came when this line was shown
 };
 
 class CreationRunTest : public ::testing::Test {
@@ -170,19 +174,51 @@ TEST_F(CreationRunTest, PasswordsOutsideWindows1252AreKeptAndWarnedAbout) {
   EXPECT_TRUE(Reporter.Errors[0].starts_with("Warnung:")) << Reporter.Errors[0];
 }
 
-TEST_F(CreationRunTest, CancelLeavesNoPackageButStillListsTheNames) {
-  Reporter.Cancel = true;
-  TPasswordPlan plan = Plan({"a", "b"}, true);
-  plan.WriteList = true;
-  EXPECT_FALSE(Run(ThemeRun(plan)));
-  EXPECT_FALSE(fs::exists(Out("name1.exe")));
-  EXPECT_FALSE(fs::exists(Out("name2.exe")));
-  EXPECT_EQ(FileLines(Dir / "out/name.pll"),
-            (Lines{Out("name1.exe") + kGap + "a", Out("name2.exe") + kGap + "b"}));
-  EXPECT_EQ(Reporter.Count("Fertig"), 0u);
+// A series stopped at package k lists exactly packages 1 .. k-1, which exist, and no other.
+TEST_F(CreationRunTest, StoppedSeriesListsExactlyThePackagesMade) {
+  struct Case {
+    const char* Label;
+    std::string CancelAt;  // the log line at which cancel is requested
+    std::string InTheWay;  // a folder of a package's name makes its writing fail
+    size_t Made;
+  };
+  const Case cases[] = {
+      {"cancel before the first", "Paket 1 von 4: name1.exe", "", 0},
+      {"cancel at the third", "Paket 3 von 4: name3.exe", "", 2},
+      {"failure at the second", "", "name2.exe", 1},
+      {"failure at the last", "", "name4.exe", 3},
+  };
+  const Lines passwords = {"gen-1", "gen-2", "gen-3", "gen-4"};
+  for (const Case& c : cases) {
+    fs::remove_all(Dir / "out");
+    Reporter = {};
+    Reporter.CancelAtLine = c.CancelAt;
+    if (!c.InTheWay.empty()) fs::create_directories(Dir / "out" / c.InTheWay / "x");
+    TPasswordPlan plan = Plan(passwords, true);
+    plan.WriteList = true;
+    if (c.InTheWay.empty()) {
+      EXPECT_FALSE(Run(ThemeRun(plan))) << c.Label;
+    } else {
+      EXPECT_THROW(Run(ThemeRun(plan)), EPaktonError) << c.Label;
+    }
+    Lines expected;
+    for (size_t k = 1; k <= c.Made; ++k) {
+      const std::string package = Out("name" + std::to_string(k) + ".exe");
+      EXPECT_TRUE(Opens(package, passwords[k - 1])) << c.Label << " " << k;
+      expected.push_back(package + kGap + passwords[k - 1]);
+    }
+    for (size_t k = c.Made + 1; k <= passwords.size(); ++k)
+      EXPECT_FALSE(fs::is_regular_file(Out("name" + std::to_string(k) + ".exe"))) << c.Label << " " << k;
+    EXPECT_EQ(FileLines(Dir / "out/name.pll"), expected) << c.Label;
+  }
+}
 
+TEST_F(CreationRunTest, CancelledSinglePackageLeavesTheEarlierOne) {
+  Dir.Write("out/name.exe", "EARLIER");
+  Reporter.Cancel = true;
   EXPECT_FALSE(Run(ThemeRun(Plan({"c"}, false))));
-  EXPECT_FALSE(fs::exists(Out("name.exe")));
+  EXPECT_EQ(ReadWholeFile(Dir / "out/name.exe"), "EARLIER");
+  EXPECT_EQ(Reporter.Count("Fertig"), 0u);
 }
 
 TEST_F(CreationRunTest, CancelAfterAPackageFailsItAndEveryLaterOne) {

@@ -217,24 +217,109 @@ TEST_F(SelfdecryptorTest, AnnouncesTheStepsInOrder) {
   EXPECT_EQ(order, (std::vector<std::string>{"start", "done"}));
 }
 
-TEST_F(SelfdecryptorTest, CancelAtAnyAnnouncementLeavesNoFile) {
-  Writer.SourceFiles = {Source("a.txt", std::string(1000, 'a'))};
-  for (const std::string point : {"Erzeuge Schlüsseltabelle", "Schreibe Dateien", "Kompression: a.txt",
-                                  "Verschlüsselung: a.txt", "Schreibe Layoutinformationen"}) {
-    int done = 0;
-    Writer.OnFileDone = [&](TSelfdecryptor&) { ++done; };
-    Writer.OnCurrentAction = [&](TSelfdecryptor&, const std::string& action, bool& cancel) {
-      if (action == point) cancel = true;
+// Passes writes on until limit bytes have gone through, then refuses the rest as a full disk
+// would; seeks and sizes go through unchanged.
+class TFailingStream : public TStream {
+public:
+  TFailingStream(TStream& inner, int64_t limit) : FInner(inner), FLeft(limit) {}
+  size_t Read(void* buffer, size_t count) override { return FInner.Read(buffer, count); }
+  size_t Write(const void* buffer, size_t count) override {
+    const size_t n = static_cast<size_t>(std::min<int64_t>(FLeft, static_cast<int64_t>(count)));
+    FLeft -= static_cast<int64_t>(n);
+    return FInner.Write(buffer, n);
+  }
+  int64_t Seek(int64_t offset, TSeekOrigin origin) override { return FInner.Seek(offset, origin); }
+  int64_t Size() override { return FInner.Size(); }
+  void SetSize(int64_t size) override { FInner.SetSize(size); }
+  int64_t Written(int64_t limit) const { return limit - FLeft; }
+
+private:
+  TStream& FInner;
+  int64_t FLeft;
+};
+
+class SelfdecryptorFailureTest : public SelfdecryptorTest {
+protected:
+  enum class TFault { fWriteFails, fHandlerThrows, fCancel };
+  struct TStep {
+    std::string Action;
+    int64_t BytesBefore;  // written when the step was announced
+  };
+
+  void SetUp() override {
+    SelfdecryptorTest::SetUp();
+    Writer.SourceFiles = {Source("a.txt", std::string(5000, 'a')), Source("b.bin", test::PseudoRandomBytes(3000, 9))};
+    Writer.LogoFile = Dir.Write("logo.bmp", "BM-LOGO").string();
+    Writer.WaveFile = Dir.Write("note.wav", "RIFF-WAVE").string();
+    Writer.MessageToEncrypt = "{\\rtf1 geheim}";
+  }
+
+  // Every announced step with the bytes written before it, from one run that does not fail.
+  std::vector<TStep> Steps(int64_t& total) {
+    constexpr int64_t kUnlimited = int64_t{1} << 40;
+    TFailingStream* counter = nullptr;
+    Writer.OutputFilter = [&](TStream& output) {
+      auto stream = std::make_unique<TFailingStream>(output, kUnlimited);
+      counter = stream.get();
+      return stream;
+    };
+    std::vector<TStep> steps;
+    Writer.OnCurrentAction = [&](TSelfdecryptor&, const std::string& action, bool&) {
+      steps.push_back({action, counter->Written(kUnlimited)});
     };
     Writer.ProcessFiles();
-    EXPECT_FALSE(fs::exists(PackagePath())) << point;
-    EXPECT_EQ(done, 1) << point;
+    total = static_cast<int64_t>(fs::file_size(PackagePath()));
+    Writer.OutputFilter = {};
+    Writer.OnCurrentAction = {};
+    return steps;
   }
+
+  // Runs with one fault and checks that only the earlier package is left in the folder.
+  void RunWithFault(TFault fault, const std::string& step, int64_t limit, const std::string& label) {
+    Dir.Write("out/paket.exe", "OLD PACKAGE");
+    Writer.OutputFilter = [&](TStream& output) {
+      return std::make_unique<TFailingStream>(output, fault == TFault::fWriteFails ? limit : int64_t{1} << 40);
+    };
+    Writer.OnCurrentAction = [&](TSelfdecryptor&, const std::string& action, bool& cancel) {
+      if (action != step) return;
+      if (fault == TFault::fHandlerThrows) throw std::runtime_error("handler failed");
+      if (fault == TFault::fCancel) cancel = true;
+    };
+    int done = 0;
+    Writer.OnFileDone = [&](TSelfdecryptor&) { ++done; };
+    switch (fault) {
+      case TFault::fWriteFails: EXPECT_THROW(Writer.ProcessFiles(), EStreamError) << label; break;
+      case TFault::fHandlerThrows: EXPECT_THROW(Writer.ProcessFiles(), std::runtime_error) << label; break;
+      case TFault::fCancel: EXPECT_THROW(Writer.ProcessFiles(), EPackageCancelled) << label; break;
+    }
+    EXPECT_EQ(done, 1) << label;
+    EXPECT_EQ(Tree(Dir / "out"), (std::map<std::string, std::string>{{"paket.exe", "OLD PACKAGE"}})) << label;
+  }
+};
+
+TEST_F(SelfdecryptorFailureTest, AFaultAtAnyStepLeavesTheEarlierPackageAndNoTemporaryFile) {
+  int64_t total = 0;
+  const std::vector<TStep> steps = Steps(total);
+  ASSERT_EQ(steps.size(), 15u);
+  for (const TStep& step : steps) {
+    RunWithFault(TFault::fWriteFails, step.Action, step.BytesBefore, "write fails at " + step.Action);
+    RunWithFault(TFault::fHandlerThrows, step.Action, 0, "handler throws at " + step.Action);
+    RunWithFault(TFault::fCancel, step.Action, 0, "cancel at " + step.Action);
+  }
+  RunWithFault(TFault::fWriteFails, "", total - 1, "the last byte fails");
+  // Nothing of the failures stays behind: the next run replaces the package whole.
+  Writer.OutputFilter = {};
   Writer.OnCurrentAction = {};
-  Writer.OnFileDone = {};
-  Writer.OnNewFile = [](TSelfdecryptor&, int, int, const std::string&, bool& cancel) { cancel = true; };
   Writer.ProcessFiles();
-  EXPECT_FALSE(fs::exists(PackagePath()));
+  EXPECT_EQ(Extract(PackagePath(), "Passwort-1", Dir / "target").Files.size(), 2u);
+  EXPECT_EQ(fs::status(PackagePath()).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
+}
+
+TEST_F(SelfdecryptorTest, CancelAtANewFileLeavesNoFileAndTheNextRunWrites) {
+  Writer.SourceFiles = {Source("a.txt", std::string(1000, 'a'))};
+  Writer.OnNewFile = [](TSelfdecryptor&, int, int, const std::string&, bool& cancel) { cancel = true; };
+  EXPECT_THROW(Writer.ProcessFiles(), EPackageCancelled);
+  EXPECT_TRUE(fs::is_empty(Dir / "out"));
   // The flag is cleared: the next run writes the package.
   Writer.OnNewFile = {};
   Writer.ProcessFiles();
@@ -428,7 +513,8 @@ TEST_F(SelfdecryptorTest, FifoAmongTheSourcesHoldsUpNeitherACancelNorTheRun) {
     fifoTried.Wait();
     cancel = true;
   };
-  test::AbortOnHang("a cancelled run with a FIFO among the sources", [&] { Writer.ProcessFiles(); });
+  test::AbortOnHang("a cancelled run with a FIFO among the sources",
+                    [&] { EXPECT_THROW(Writer.ProcessFiles(), EPackageCancelled); });
   EXPECT_FALSE(fs::exists(PackagePath()));
   EXPECT_TRUE(errors.empty());
 
