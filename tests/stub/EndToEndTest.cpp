@@ -90,6 +90,14 @@ protected:
     EXPECT_EQ(ReadWholeFile(target / "sub/b.bin"), test::PseudoRandomBytes(70000, 3));
   }
 
+  bool AwaitContent(const std::filesystem::path& path, const std::string& expected) {
+    for (int i = 0; i < 500; ++i) {
+      if (std::filesystem::exists(path) && ReadWholeFile(path) == expected) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
   std::string AwaitFile(const std::filesystem::path& path) {
     for (int i = 0; i < 300 && !std::filesystem::exists(path); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -442,7 +450,8 @@ TEST_F(StubWindowEndToEnd, MessageViewOpensNoFolderDialog) {
     } else {
       Key("Return");
     }
-    EXPECT_EQ(AwaitFile(Dir / "Documents/pkg/a.txt"), "Inhalt A\n");
+    // The last file complete, the title changes back only when the extraction has ended.
+    EXPECT_TRUE(AwaitContent(Dir / "Documents/pkg/sub/b.bin", test::PseudoRandomBytes(70000, 3)));
     ASSERT_TRUE(AwaitTitle(DefaultMessageText(miWindowTitle).data()));
     EXPECT_EQ(VisibleWindows(), 1);
     // A folder dialog would take this key and keep the program running.
