@@ -115,6 +115,31 @@ TEST_F(RichTextViewTest, LongMessageScrolledToItsEndShowsItsLastLine) {
   shot.SavePng(test::ProgramDir().parent_path() / "stub-message-end.png");
 }
 
+TEST_F(RichTextViewTest, KeysAndWheelScroll) {
+  std::string rtf = "{\\rtf1 ";
+  for (int i = 1; i <= 200; ++i) rtf.append("Zeile ").append(std::to_string(i)).append("\\par ");
+  TViewWindow window(300, 100, rtf + "}");
+  TRichTextView& view = window.View;
+  const int end = view.Layout().Height() - (view.h() - 2 * (view.TextTop() - view.y()));
+  const auto key = [&view](int symbol) {
+    Fl::e_keysym = symbol;
+    return view.handle(FL_KEYBOARD);
+  };
+  EXPECT_EQ(key(FL_End), 1);
+  EXPECT_EQ(view.ScrollTop(), end);
+  EXPECT_EQ(key(FL_Page_Down), 1);
+  EXPECT_EQ(view.ScrollTop(), end);  // no further than the end
+  EXPECT_EQ(key(FL_Home), 1);
+  EXPECT_EQ(view.ScrollTop(), 0);
+  EXPECT_EQ(key(FL_Down), 1);
+  const int line = view.ScrollTop();
+  EXPECT_GT(line, 0);
+  Fl::e_dy = 1;
+  EXPECT_EQ(view.handle(FL_MOUSEWHEEL), 1);
+  EXPECT_EQ(view.ScrollTop(), 4 * line);
+  EXPECT_EQ(key('a'), 0);
+}
+
 struct TScriptCase {
   const char* Name;
   std::string Rtf;   // the characters as RTF
