@@ -139,6 +139,9 @@ void TCreatorSession::LoadJob(const std::filesystem::path& file) {
     Message(error.what(), TMessageKind::mkError);
     FJobInvalid = true;
   }
+  // The writer never gets web control from this program.
+  job.SetWebControlled(false);
+  job.SetPHPLocation({});
   FJob = std::move(job);
   FJobFile = file.string();
   FJobLoaded = true;
@@ -188,6 +191,10 @@ TProtectionView TCreatorSession::Protection() const {
 void TCreatorSession::SetCentralPath(const std::string& text) {
   FSettings.CentralPath = std::string(Trim(text));
   FFolders.UseCentralPath(FSettings.CentralPath);
+}
+
+bool TCreatorSession::CentralPathMissing() const {
+  return !FSettings.CentralPath.empty() && FFolders.PersonalFolder != FSettings.CentralPath;
 }
 
 bool TCreatorSession::SetEnforceTheme(bool on) {

@@ -83,6 +83,8 @@ public:
 
   // Settings page: the central folder applies at once when it exists.
   void SetCentralPath(const std::string& text);
+  // The central folder of the settings names no folder, so the default stays in use.
+  bool CentralPathMissing() const;
   // Refused with a message while no theme is loaded.
   bool SetEnforceTheme(bool on);
   void ActivateProtection();

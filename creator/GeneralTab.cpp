@@ -73,14 +73,15 @@ TGeneralTab::TGeneralTab(TCreatorSession& session, TCreatorServices& services, Q
   auto* central = new QGroupBox(QStringLiteral("Dateien speichern in (Pakton Zentrale)"), this);
   auto* centralLayout = new QHBoxLayout(central);
   edtCentralPath = NewLineEdit(central, "edtCentralPath");
-  edtCentralPath->setToolTip(QStringLiteral("Speicherort für Pakton Dateien (Passwort, Job etc.)"));
   edtCentralPath->setPlaceholderText(QStringLiteral("Ohne Eintrag: „Pakton 4 Zentrale“ im Dokumente-Ordner"));
   btnCentralPath = NewButton(central, "btnCentralPath", "...");
   btnCentralPath->setToolTip(QStringLiteral("Ordner wählen"));
   centralLayout->addWidget(edtCentralPath, 1);
   centralLayout->addWidget(btnCentralPath);
-  connect(edtCentralPath, &QLineEdit::textEdited, this,
-          [this](const QString& text) { FSession.SetCentralPath(ToUtf8(text)); });
+  connect(edtCentralPath, &QLineEdit::textEdited, this, [this](const QString& text) {
+    FSession.SetCentralPath(ToUtf8(text));
+    ShowCentralPathState();
+  });
   connect(btnCentralPath, &QPushButton::clicked, this, &TGeneralTab::ChooseCentralFolder);
   layout->addWidget(central);
 
@@ -114,7 +115,16 @@ void TGeneralTab::ShowSettings() {
   cbGeneratePaketName->setChecked(settings.GeneratePaketName);
   edtNamePattern->setText(ToQString(settings.NamePattern));
   edtCentralPath->setText(ToQString(settings.CentralPath));
+  ShowCentralPathState();
   cbFastjump->setCurrentIndex(settings.Fastjump);
+}
+
+// A folder that does not exist is not used: the field says so while it is typed.
+void TGeneralTab::ShowCentralPathState() {
+  const bool missing = FSession.CentralPathMissing();
+  edtCentralPath->setStyleSheet(missing ? QStringLiteral("QLineEdit { color: #b00000; }") : QString());
+  edtCentralPath->setToolTip(missing ? QStringLiteral("Diesen Ordner gibt es nicht; die Pakton Zentrale bleibt, wo sie ist.")
+                                     : QStringLiteral("Speicherort für Pakton Dateien (Passwort, Job etc.)"));
 }
 
 void TGeneralTab::ChooseCentralFolder() {

@@ -29,6 +29,7 @@ signals:
 
 private:
   void ChooseCentralFolder();
+  void ShowCentralPathState();
   void ShowAbout();
 
   TCreatorSession& FSession;

@@ -30,7 +30,6 @@ QString ChooseTheme(pakton::TMessageBoxes& boxes, QWidget* parent, const QString
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("paktonpack"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Velmora Pakton"));
   QApplication::setApplicationVersion(QStringLiteral(PAKTON_VERSION));
   QApplication::setDesktopFileName(QStringLiteral("velmora-pakton"));
 

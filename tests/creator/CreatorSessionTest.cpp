@@ -129,6 +129,8 @@ TEST_F(CreatorSessionTest, WhatIsLoadedAtStart) {
     TSDFJobEx written;
     written.Theme()->SetThemeName("Ozean");
     written.SetFilesToProcess({source.string(), (Sandbox.Root / "weg.txt").string()});
+    written.SetWebControlled(true);
+    written.SetPHPLocation("https://example.com/control.php");
     written.WriteToFile(job);
   }
   struct TCase {
@@ -154,6 +156,8 @@ TEST_F(CreatorSessionTest, WhatIsLoadedAtStart) {
     EXPECT_EQ(session->JobLoaded(), c.JobLoaded) << c.Name;
     EXPECT_EQ(session->Files(), c.JobLoaded ? std::vector<std::string>{source.string()} : std::vector<std::string>{})
         << c.Name;
+    EXPECT_FALSE(session->Job().WebControlled()) << c.Name;
+    EXPECT_EQ(session->Job().PHPLocation(), "") << c.Name;
   }
   EXPECT_TRUE(Shown.empty());
 }
@@ -194,6 +198,44 @@ TEST_F(CreatorSessionTest, ArgumentsReplaceTheFilesOnlyWithFilesAndOurSelectionF
     auto restarted = Start(true, other);
     EXPECT_TRUE(restarted->Files().empty());
   }
+}
+
+// "Log.ini" and "Beauty.txt" switch features on from the program folder, else from the
+// data folder; the log's limits are kept in their range.
+TEST_F(CreatorSessionTest, SwitchFilesInTheProgramOrTheDataFolder) {
+  const fs::path data = Sandbox.Home / ".config/VelmoraPakton4";
+  const fs::path logs = Sandbox.Root / "protokolle";
+  struct TCase {
+    const char* Name;
+    fs::path LogIni;
+    std::string Text;
+    std::optional<fs::path> Folder;
+    int MaxEntries;
+  };
+  const TCase cases[] = {
+      {"no switch file", {}, "", std::nullopt, 0},
+      {"in the program folder, defaults", Sandbox.Program / "Log.ini", "", data, 100},
+      {"in the data folder, a folder of its own", data / "Log.ini",
+       "[Settings]\nLogFilePath= " + logs.string() + " \nMaxEntries=0", logs, 1},
+      {"too many entries", data / "Log.ini", "[Settings]\nMaxEntries=500", data, 100},
+  };
+  for (const TCase& c : cases) {
+    fs::remove(Sandbox.Program / "Log.ini");
+    fs::remove(data / "Log.ini");
+    if (!c.LogIni.empty()) {
+      fs::create_directories(c.LogIni.parent_path());
+      WriteWholeFile(c.LogIni, c.Text);
+    }
+    auto session = Start(false);
+    ASSERT_EQ(session->UsageLog().has_value(), c.Folder.has_value()) << c.Name;
+    if (!c.Folder) continue;
+    EXPECT_EQ(session->UsageLog()->Folder, *c.Folder) << c.Name;
+    EXPECT_TRUE(fs::is_directory(*c.Folder)) << c.Name;
+    EXPECT_EQ(session->UsageLog()->MaxEntries, c.MaxEntries) << c.Name;
+  }
+  EXPECT_FALSE(Start(false)->Beauty());
+  WriteWholeFile(data / "Beauty.txt", "");
+  EXPECT_TRUE(Start(false)->Beauty());
 }
 
 TEST_F(CreatorSessionTest, SettingsAreSavedOnceAtTheEndWithTheCurrentJobAndTheme) {

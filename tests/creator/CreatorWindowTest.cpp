@@ -119,7 +119,8 @@ private slots:
     QVERIFY(second.waitForStarted());
     QTRY_COMPARE_WITH_TIMEOUT(wizard.Window.Session().Files(),
                               std::vector<std::string>{(wizard.Sandbox.Root / "work/neu.txt").string()}, 30000);
-    QVERIFY(second.waitForFinished(30000));
+    QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 30000);
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
   }
 
@@ -143,8 +144,12 @@ private slots:
 
     const fs::path central = wizard.Sandbox.Root / "Ablage";
     fs::create_directories(central);
-    QTest::keyClicks(wizard.Find<QLineEdit>("edtCentralPath"), PathToQString(central));
+    auto* centralPath = wizard.Find<QLineEdit>("edtCentralPath");
+    QTest::keyClicks(centralPath, PathToQString(central.parent_path() / "Ablag"));
+    QVERIFY(centralPath->toolTip().contains(QStringLiteral("gibt es nicht")));
+    QTest::keyClicks(centralPath, QStringLiteral("e"));
     QCOMPARE(wizard.Window.Session().Folders().PersonalFolder, central);
+    QVERIFY(!centralPath->toolTip().contains(QStringLiteral("gibt es nicht")));
     wizard.Dialogs.Answers.push_back(std::nullopt);
     QTest::mouseClick(wizard.Find<QPushButton>("btnCentralPath"), Qt::LeftButton);
     QCOMPARE(wizard.Window.Session().Folders().PersonalFolder, central);  // cancelled
