@@ -165,7 +165,7 @@ bool Tfmmain::OpenPackage(const std::string& typedPassword) {
     FExitCode = 1;
   }
   FView.ShowProgress(false);
-  FView.SetStatus(GetLang(miFilesDecrypted));
+  if (!failed) FView.SetStatus(GetLang(miFilesDecrypted));
   FView.SetTitle(GetLang(miWindowTitle));
   FView.SetBusy(false);
   FBusy = false;

@@ -1,6 +1,11 @@
 #include "package/FileRecords.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <memory>
 #include <optional>
 
@@ -15,6 +20,15 @@ namespace pakton {
 namespace {
 
 constexpr int64_t kMaxNameLength = 1024 * 1024;
+constexpr mode_t kExtractedMode = 0644;  // as a new file gets it, before the umask
+
+// The umask without changing it, which other threads could see: Linux shows it in the status.
+mode_t ProcessUmask() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("Umask:")) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+  return 022;
+}
 constexpr size_t kAESKeySize = 32;
 
 int32_t EncryptedSizeOf(int64_t storedSize) { return static_cast<int32_t>((storedSize + 15) / 16 * 16); }
@@ -249,13 +263,21 @@ TExtractResult ExtractRecords(TPackageReader& package, std::span<const uint8_t> 
     if (events.OnRecordStart) events.OnRecordStart(name);
 
     const std::filesystem::path target = TargetPathOf(targetFolder, name);
-    TFileStream file(target, TFileMode::fmReplace);
+    // Written beside its place and renamed when whole: a damaged record or a full disk never
+    // leaves a part of a file where an earlier copy was.
+    TTempFile temporary(std::string(".").append(target.filename().string()).append("."), target.parent_path());
+    TFileStream file(temporary.Path(), TFileMode::fmOpenReadWrite);
+    if (::fchmod(file.Handle(), kExtractedMode & ~ProcessUmask()) != 0)
+      throw EStreamError("Cannot set the mode of " + temporary.Path().string());
     TRestoreSink sink(file, header.StoredSize, header.UncompressedSize, events.OnInflateProgress);
     if (header.EncryptedSize > 0)
       DecryptStreamCBC(in, CipherKey(masterKey), kZeroIV,
                        PercentProgress(events.OnDecryptProgress, header.EncryptedSize), nullptr, sink,
                        header.EncryptedSize);
     sink.Finish();
+    file.Close();
+    if (::rename(temporary.Path().c_str(), target.c_str()) != 0)
+      throw EStreamError("Cannot replace " + target.string() + ": " + std::strerror(errno));
     position += header.EncryptedSize;
 
     result.Files.push_back(target);

@@ -120,9 +120,9 @@ struct TExtractResult {
   bool Cancelled = false;
 };
 
-// Creates the package's files below targetFolder, replacing existing files. A damaged
-// record, a wrong key or a write failure ends the extraction with the exception; the
-// files written so far stay.
+// Creates the package's files below targetFolder, each renamed over an existing file only
+// once it is whole. A damaged record, a wrong key or a write failure ends the extraction
+// with the exception; the files completed so far stay, the one in work is removed.
 TExtractResult ExtractRecords(TPackageReader& package, std::span<const uint8_t> masterKey,
                               const std::filesystem::path& targetFolder, const TExtractEvents& events = {});
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "HangGuard.h"
 #include "PackageTestSupport.h"
 #include "TestSupport.h"
@@ -129,6 +131,7 @@ TEST_F(FileRecordsTest, DamagedRecordsAreRejectedBeforeAnythingIsRead) {
 }
 
 TEST_F(FileRecordsTest, DamagedContentsEndTheExtractionAndKeepEarlierFiles) {
+  const fs::path earlier = Dir.Write("out/b.txt", "EARLIER COPY");
   std::string second = Record("b.txt", std::string(5000, 'b'));
   second[second.size() - 20] ^= 0x55;  // inside the encrypted zlib stream
   std::vector<std::string> started;
@@ -139,7 +142,16 @@ TEST_F(FileRecordsTest, DamagedContentsEndTheExtractionAndKeepEarlierFiles) {
   TExtractEvents events{.OnRecordStart = [&](const std::string& name) { started.push_back(name); }};
   EXPECT_THROW(ExtractRecords(reader, kKey, Dir / "out", events), EPaktonError);
   EXPECT_EQ(started, (std::vector<std::string>{"a.txt", "b.txt"}));
+  // The damaged file's earlier copy is whole and no part of the new one is left beside it.
+  EXPECT_EQ(ReadWholeFile(earlier), "EARLIER COPY");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(Dir / "out")) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "b.txt"}));
   EXPECT_EQ(ReadWholeFile(Dir / "out" / "a.txt"), "A");
+  const mode_t umask = ::umask(0);
+  ::umask(umask);
+  EXPECT_EQ(fs::status(Dir / "out" / "a.txt").permissions(), static_cast<fs::perms>(0644 & ~umask));
 }
 
 TEST_F(FileRecordsTest, ExtractionReplacesALinkAndStopsOnCancel) {

@@ -199,6 +199,7 @@ TEST_F(StubController, RightPasswordAfterTwoWrongExtracts) {
   EXPECT_TRUE(View.Has("status M15"));
   EXPECT_TRUE(View.Has("status M11 a.txt"));
   EXPECT_TRUE(View.Has("status M18 a.txt"));
+  EXPECT_TRUE(View.Has("status M17"));
   EXPECT_TRUE(View.Has("title 50 %"));
   EXPECT_TRUE(View.Has("ok M23|M34"));
   EXPECT_TRUE(View.Has("cancel M43|"));
@@ -266,6 +267,7 @@ TEST_F(StubController, DamagedDataShowsTheDecryptionError) {
   form.Startup({}, Dir.Path().string());
   form.OKClick("richtig");
   EXPECT_TRUE(View.Has("box M0: M16"));
+  EXPECT_FALSE(View.Has("status M17"));  // no success text after the error
   EXPECT_EQ(form.ExitCode(), 1);
   EXPECT_FALSE(View.Closed);
 }
