@@ -1,5 +1,8 @@
 #include "creation/WriterAssembly.h"
 
+#include <fstream>
+#include <system_error>
+
 #include "platform/Text.h"
 
 namespace pakton {
@@ -58,11 +61,28 @@ TAssembledTarget AssembleWriter(TSelfdecryptor& writer, const TJobModeInputs& in
                    ArchiveKindFromText(job.Compression()));
 }
 
+namespace {
+
+// The first count bytes of a regular file; fewer when it is shorter, none for anything else,
+// so that a FIFO never holds up the check.
+std::string FileStart(const std::filesystem::path& file, size_t count) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return {};
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes(count, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(count));
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  return bytes;
+}
+
+}  // namespace
+
 bool IsInstallerStartFile(const std::filesystem::path& file) {
   const std::string extension = file.extension().string();
-  for (const char* wanted : {".exe", ".com", ".bat"})
+  for (const char* wanted : {".exe", ".com", ".bat", ".sh", ".run", ".AppImage"})
     if (SameTextAscii(extension, wanted)) return true;
-  return false;
+  const std::string start = FileStart(file, 4);
+  return start == "\x7F" "ELF" || start.starts_with("#!");
 }
 
 }  // namespace pakton

@@ -50,7 +50,8 @@ TAssembledTarget AssembleWriter(TSelfdecryptor& writer, const TThemeModeInputs& 
 TAssembledTarget AssembleWriter(TSelfdecryptor& writer, const TJobModeInputs& inputs);
 
 // An installer package starts its start file after extraction, so that file must be a
-// program: ".exe", ".com" or ".bat" in any case.
+// program: ".exe", ".com", ".bat", ".sh", ".run" or ".AppImage" in any case, or a file that
+// starts as an ELF executable or with "#!".
 bool IsInstallerStartFile(const std::filesystem::path& file);
 
 }  // namespace pakton

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "WorkingDir.h"
 
 namespace pakton {
@@ -123,11 +124,19 @@ TEST_F(WriterAssemblyTest, JobModeUsesTheMaskListOnlyWhenItHoldsMasks) {
   }
 }
 
-TEST(InstallerStartFileTest, ProgramsInAnyCaseOnly) {
+TEST(InstallerStartFileTest, ProgramsByNameInAnyCaseOrByTheirFirstBytes) {
+  test::TTempDir dir;
+  const std::string elf = dir.Write("tool", std::string("\x7F" "ELF\x02\x01", 6)).string();
+  const std::string script = dir.Write("setup", "#!/bin/sh\necho\n").string();
+  const std::string text = dir.Write("notes", "#not a script").string();
+  const std::string shortFile = dir.Write("tiny", "\x7F").string();
   const std::vector<std::pair<std::string, bool>> cases = {
-      {"/x/setup.exe", true},  {"/x/SETUP.BAT", true},   {"/x/run.Com", true},
-      {"/x/a.txt", false},     {"/x/setup.exe.txt", false}, {"/x/exe", false},
-      {"/x/.bat", false},      {"/x/setup.sh", false},    {"", false}};
+      {"/x/setup.exe", true},  {"/x/SETUP.BAT", true},      {"/x/run.Com", true},
+      {"/x/setup.sh", true},   {"/x/Install.RUN", true},   {"/x/Tool.AppImage", true},
+      {elf, true},             {script, true},             {text, false},
+      {shortFile, false},      {"/x/a.txt", false},        {"/x/setup.exe.txt", false},
+      {"/x/exe", false},       {"/x/.bat", false},         {"/x/setup.shx", false},
+      {dir.Path().string(), false}, {"", false}};
   for (const auto& [file, startable] : cases)
     EXPECT_EQ(IsInstallerStartFile(file), startable) << file;
 }
