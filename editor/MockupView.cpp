@@ -70,7 +70,12 @@ void TMockupView::SetLogo(const QImage& logo) {
 
 QPoint TMockupView::CentreOf(TWindowElement element) const {
   if (element == weCaptionBar) return {kDesignWindow.Width / 4, kCaptionHeight / 2};
-  return WindowRect(FDocument.Bounds(element)).center();
+  if (element != weBackground) return WindowRect(FDocument.Bounds(element)).center();
+  // The first place, row by row, that no element covers.
+  for (int y = kCaptionHeight; y < kDesignWindow.Height; y += 4)
+    for (int x = 0; x < kDesignWindow.Width; x += 4)
+      if (ElementAt(FDocument.Layout(), TMockupPainter::PaintOrder(), {x, y}) == weBackground) return {x, y};
+  return {};
 }
 
 TMockupContent TMockupView::Content() const {

@@ -24,7 +24,8 @@ public:
   void SetLogo(const QImage& logo);
   const QImage& Logo() const { return FLogo; }
 
-  // The window point of an element's middle (the caption bar's: its left part).
+  // The window point of an element's middle (the caption bar's: its left part; the
+  // background's: a place no element covers).
   QPoint CentreOf(TWindowElement element) const;
   // The window as the stub shows it, without the selection and the placeholders, drawn at
   // the design size and resampled to size.
