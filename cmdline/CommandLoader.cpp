@@ -89,23 +89,23 @@ bool TCommandLoader::LoadLines(const std::string& file, std::vector<std::string>
 }
 
 bool TCommandLoader::LoadSources(const TCommand& command, TLoadedCommand& loaded) {
-  // S/SR and SL/SLR may both be given; each loading starts the list anew.
+  // S/SR and SL/SLR may both be given: the S sources, then the list's. Every switch of the
+  // group comes here, so the list starts anew each time.
   std::vector<std::string>& sources = loaded.SourceList;
   sources.clear();
-  const bool listFile = command.Has(swSL) || command.Has(swSLR);
-  const bool recursive = listFile ? command.Has(swSLR) : command.Has(swSR);
-  if (listFile) {
-    std::vector<std::string> lines;
-    if (!LoadLines(command.paraSourceliste, lines, "Fehler beim Laden der Quelldateiliste"))
-      return false;
-    for (const std::string& line : lines) AddSourcePiece(line, recursive, sources);
-  } else {
+  if (command.Has(swS) || command.Has(swSR)) {
     std::string_view pieces = command.paraSource;
     while (!pieces.empty()) {
       const size_t semicolon = pieces.find(';');
-      AddSourcePiece(pieces.substr(0, semicolon), recursive, sources);
+      AddSourcePiece(pieces.substr(0, semicolon), command.Has(swSR), sources);
       pieces.remove_prefix(semicolon == std::string_view::npos ? pieces.size() : semicolon + 1);
     }
+  }
+  if (command.Has(swSL) || command.Has(swSLR)) {
+    std::vector<std::string> lines;
+    if (!LoadLines(command.paraSourceliste, lines, "Fehler beim Laden der Quelldateiliste"))
+      return false;
+    for (const std::string& line : lines) AddSourcePiece(line, command.Has(swSLR), sources);
   }
   return !sources.empty() || Fail("Fehler Quellliste leer!");
 }

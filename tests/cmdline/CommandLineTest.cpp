@@ -93,6 +93,7 @@ TEST_F(ParseCommandLineTest, WalkChecksAndSums) {
       {"generator counts as list", {"/GEN", "n=2", "/T", "p.exe", "/S", "src"}, true, {}},
       {"job alone: 32", {"/J", "list.txt"}, true, {}},
       {"source list, target, password: 134", {"/SL", "list.txt", "/T", "p.exe", "/P", "x"}, true, {}},
+      {"sources and source list: 142", {"/S", "src", "/SL", "list.txt", "/T", "p.exe", "/P", "x"}, true, {}},
       {"missing list", {"/PL", "none.txt", "/T", "p.exe", "/S", "src"}, false,
        {"Passwortlistendatei existiert nicht!", "Ungültige Parameterkombination"}},
       {"unknown switch", {"/X", "7", "/P", "x", "/T", "p.exe", "/S", "src"}, false,

@@ -24,6 +24,7 @@ struct TDefaultThemeCase {
   const char* Older;
   const char* Shipped;
   const char* Expected;  // the theme whose layout the package carries; nullptr: no package
+  bool OddCount = false;  // the source switch lacks its value
 };
 
 class CommanderTest : public ::testing::Test {
@@ -48,6 +49,8 @@ TEST_F(CommanderTest, DefaultThemeFromSharedThenOlderThenShippedFolder) {
       {"shared wins", "Ozean", "Wald", "Standard", "Ozean"},
       {"older before shipped", nullptr, "Wald", "Standard", "Wald"},
       {"none anywhere", nullptr, nullptr, nullptr, nullptr},
+      // The arguments are walked before the default theme is looked for.
+      {"none anywhere, odd count", nullptr, nullptr, nullptr, nullptr, true},
   };
   fs::create_directories(Dir / "config");
   const fs::path stub = Dir.Write("stub.bin", "STUB-PROGRAM");
@@ -64,9 +67,17 @@ TEST_F(CommanderTest, DefaultThemeFromSharedThenOlderThenShippedFolder) {
     std::ostringstream out, err;
     TReporter reporter(out, err, false);
     TPaktonCommander commander(reporter, stub, "{\\rtf1 }", root / "program");
-    const TExitStatus status =
-        commander.Run({"/P", "geheim", "/T", target.string(), "/S", source.string()});
+    std::vector<std::string> args = {"/P", "geheim", "/T", target.string(), "/S", source.string()};
+    if (c.OddCount) args.pop_back();
+    const TExitStatus status = commander.Run(args);
 
+    if (c.OddCount) {
+      EXPECT_EQ(status, esRejected) << c.What;
+      EXPECT_EQ(err.str(), "Fehlerhafte Parameterübergabe!\nEinem Schalter fehlt der zugehörige Parameter!\n")
+          << c.What;
+      EXPECT_FALSE(fs::exists(target)) << c.What;
+      continue;
+    }
     if (!c.Expected) {
       EXPECT_EQ(status, esFailed) << c.What;
       EXPECT_EQ(err.str(),

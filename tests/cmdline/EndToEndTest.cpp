@@ -73,6 +73,9 @@ struct TCommandCase {
 };
 
 TEST_F(CmdlineEndToEnd, CommandLinesAcceptedAndRejected) {
+  Dir.Write("b-list.txt", (Dir / "src/b.bin").string() + "\r\n");
+  Dir.Write("tools/setup.sh", "echo\n");
+  Dir.Write("tools/install", "#!/bin/sh\necho\n");
   const std::vector<TCommandCase> cases = {
       {"odd count", {"/P", "x", "/T"}, 2, "Einem Schalter fehlt der zugehörige Parameter!", ""},
       {"sum 13", {"/PL", "list3.txt", "/T", "s13/p.exe", "/S", "src"}, 0, "", "s13/p1.exe"},
@@ -88,6 +91,12 @@ TEST_F(CmdlineEndToEnd, CommandLinesAcceptedAndRejected) {
        "Parameter für Speichere Pfadangaben fehlerhaft!", ""},
       {"II with a text file", {"/P", "x", "/T", "ii/p.exe", "/S", "src", "/II", "+", "/EX", "src/a.txt"},
        1, "Option Installer ist ausgewählt", ""},
+      {"II with a shell script", {"/P", "x", "/T", "iish/p.exe", "/S", "src", "/II", "+", "/EX", "tools/setup.sh"},
+       0, "", "iish/p.exe"},
+      {"II with a #! file", {"/P", "x", "/T", "iiex/p.exe", "/S", "src", "/II", "+", "/EX", "tools/install"},
+       0, "", "iiex/p.exe"},
+      {"S and SL: 142", {"/P", "x", "/T", "ssl/p.exe", "/S", "src/a.txt", "/SL", "b-list.txt"}, 0, "",
+       "ssl/p.exe"},
       {"unknown switch", {"/X", "7", "/P", "x", "/T", "u/p.exe", "/S", "src"}, 2,
        "Ungültiger Parameter: 7", ""},
       {"CLO db", {"/CLO", "db", "/P", "x", "/T", "clo/p.exe", "/S", "src"}, 0, "", "clo/p.exe"},
@@ -109,6 +118,8 @@ TEST_F(CmdlineEndToEnd, CommandLinesAcceptedAndRejected) {
   }
   EXPECT_FALSE(fs::exists(Dir / "s6/p.exe"));
   EXPECT_FALSE(fs::exists(Dir / "ii/p.exe"));
+  // The S sources and the list's both went in.
+  EXPECT_TRUE(Opens(Dir / "ssl/p.exe", "x"));
 }
 
 TEST_F(CmdlineEndToEnd, NoArgumentsDoesNothing) {
