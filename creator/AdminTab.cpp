@@ -9,7 +9,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "creator/SettingsControls.h"
+#include "creator/NamedControls.h"
 #include "gui/QtConvert.h"
 
 namespace pakton {

@@ -1,7 +1,6 @@
 #include "creator/CompressionTab.h"
 
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -10,7 +9,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "creator/SettingsControls.h"
+#include "creator/NamedControls.h"
 #include "gui/QtConvert.h"
 
 namespace pakton {

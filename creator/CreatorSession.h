@@ -4,7 +4,6 @@
 // program's start-up in its order; the window shows the result and forwards the user's
 // changes. Free of Qt, so that the whole start-up is tested without a display.
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>

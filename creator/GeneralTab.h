@@ -25,7 +25,6 @@ public:
 
 signals:
   void HideDelayChanged(int seconds);
-  void GridLinesChanged(bool on);
 
 private:
   void ChooseCentralFolder();

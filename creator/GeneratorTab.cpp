@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "creator/PasswordGeneration.h"
-#include "creator/SettingsControls.h"
+#include "creator/NamedControls.h"
 #include "gui/QtConvert.h"
 
 namespace pakton {

@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
+#include "creator/NamedControls.h"
+
 namespace pakton {
 
 TWizardToolbar::TWizardToolbar(QWidget* parent) : QFrame(parent) {
@@ -14,13 +16,13 @@ TWizardToolbar::TWizardToolbar(QWidget* parent) : QFrame(parent) {
   auto* steps = new QHBoxLayout(FSteps);
   steps->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(FSteps, 1);
-  btnZurueck = AddButton("btnZurueck", "Zurück", &TWizardToolbar::BackClicked);
-  btnWeiter = AddButton("btnWeiter", "Weiter", &TWizardToolbar::NextClicked);
-  btnFastJump = AddButton("btnFastJump", "Nachricht", &TWizardToolbar::FastJumpClicked);
+  btnZurueck = AddButton(FSteps, "btnZurueck", "Zurück", &TWizardToolbar::BackClicked);
+  btnWeiter = AddButton(FSteps, "btnWeiter", "Weiter", &TWizardToolbar::NextClicked);
+  btnFastJump = AddButton(FSteps, "btnFastJump", "Nachricht", &TWizardToolbar::FastJumpClicked);
   btnFastJump->setToolTip(QStringLiteral("Direkt zur Nachrichteneingabe"));
   for (QPushButton* button : {btnZurueck, btnWeiter, btnFastJump}) steps->addWidget(button);
   steps->addStretch(1);
-  btnSettings = AddButton("btnSettings", "Einstellungen", &TWizardToolbar::SettingsClicked);
+  btnSettings = AddButton(FSteps, "btnSettings", "Einstellungen", &TWizardToolbar::SettingsClicked);
   steps->addWidget(btnSettings);
 
   FOverlay = new QWidget(this);
@@ -28,19 +30,19 @@ TWizardToolbar::TWizardToolbar(QWidget* parent) : QFrame(parent) {
   auto* overlay = new QHBoxLayout(FOverlay);
   overlay->setContentsMargins(0, 0, 0, 0);
   overlay->addStretch(1);
-  QPushButton* ok = AddButton("btnOK", "OK", &TWizardToolbar::SettingsOkClicked);
+  QPushButton* ok = AddButton(FOverlay, "btnOK", "OK", &TWizardToolbar::SettingsOkClicked);
   overlay->addWidget(ok);
   layout->addWidget(FOverlay, 1);
 
-  btnhelp = AddButton("btnhelp", "Hilfe", &TWizardToolbar::HelpClicked);
-  btnBeenden = AddButton("btnBeenden", "Beenden", &TWizardToolbar::QuitClicked);
+  btnhelp = AddButton(this, "btnhelp", "Hilfe", &TWizardToolbar::HelpClicked);
+  btnBeenden = AddButton(this, "btnBeenden", "Beenden", &TWizardToolbar::QuitClicked);
   layout->addWidget(btnhelp);
   layout->addWidget(btnBeenden);
 }
 
-QPushButton* TWizardToolbar::AddButton(const char* name, const char* caption, void (TWizardToolbar::*clicked)()) {
-  auto* button = new QPushButton(QString::fromUtf8(caption), this);
-  button->setObjectName(QString::fromLatin1(name));
+QPushButton* TWizardToolbar::AddButton(QWidget* parent, const char* name, const char* caption,
+                                       void (TWizardToolbar::*clicked)()) {
+  QPushButton* button = NewButton(parent, name, caption);
   connect(button, &QPushButton::clicked, this, clicked);
   return button;
 }

@@ -27,7 +27,7 @@ signals:
   void SettingsOkClicked();
 
 private:
-  QPushButton* AddButton(const char* name, const char* caption, void (TWizardToolbar::*clicked)());
+  QPushButton* AddButton(QWidget* parent, const char* name, const char* caption, void (TWizardToolbar::*clicked)());
 
   QWidget* FSteps;
   QWidget* FOverlay;

@@ -1,4 +1,4 @@
-#include "creator/SettingsControls.h"
+#include "creator/NamedControls.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

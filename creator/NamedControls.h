@@ -1,6 +1,5 @@
 #pragma once
-// Controls of the settings tabs, made with their object names, which the help and the
-// tests find them by.
+// Controls made with their object names, by which the help and the tests find them.
 
 class QCheckBox;
 class QLineEdit;
