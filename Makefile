@@ -68,9 +68,9 @@ bench:
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	scripts/run-benchmarks $(BENCH_BUILD)
 
-# Builds everything, then CPack packs what `cmake --install` would install.
+# Builds what the install rules copy, then CPack packs what `cmake --install` would install.
 deb: deps $(BUILD)/build.ninja
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) --target pakton_installables
 	cd $(BUILD) && cpack -G DEB
 
 clean:

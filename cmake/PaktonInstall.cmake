@@ -2,8 +2,9 @@
 # lib/velmora-pakton/, desktop entries, the MIME type, icons, man pages and the package's
 # documents under share/. Included after every folder, so the programs' targets exist.
 #
-# A new program joins with one pakton_install_program() line below; its desktop entry goes
-# to data/desktop/ and its man page to docs/man/.
+# A new program joins with one pakton_install_program() line below (or installs itself
+# from its folder and joins the list of such programs); its desktop entry goes to
+# data/desktop/ and its man page to docs/man/.
 
 include(GNUInstallDirs)
 
@@ -17,6 +18,9 @@ file(RELATIVE_PATH _pakton_program_folder_from_bin
      /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${PAKTON_INSTALL_PROGRAMDIR})
 target_compile_definitions(pakton_platform PRIVATE
   PAKTON_PROGRAM_FOLDER_FROM_BIN="${_pakton_program_folder_from_bin}")
+
+# Everything the install rules copy; `make deb` builds only this, not the tests.
+add_custom_target(pakton_installables)
 
 # Man pages are installed compressed, as Debian wants them.
 set(_pakton_man_pages)
@@ -41,6 +45,7 @@ function(pakton_install_program target)
     return()
   endif()
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  add_dependencies(pakton_installables ${target})
   foreach(_entry ${ARG_DESKTOP})
     install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/${_entry}
             DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -56,6 +61,7 @@ pakton_install_program(paktoncmd MAN paktoncmd.1)
 # The stub is installed as the viewer and as the stub template of the program folder; both
 # are the stripped copies the build makes beside it.
 if(TARGET paktonstub)
+  add_dependencies(pakton_installables paktonstub)
   install(PROGRAMS ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Pakton_Viewer
           DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/SDF.dll DESTINATION ${PAKTON_INSTALL_PROGRAMDIR})
@@ -68,12 +74,24 @@ if(TARGET paktonstub)
   pakton_man_page(Pakton_Viewer.1)
 endif()
 
+# The Qt programs install themselves from their folders; here they get their man pages,
+# and `make deb` builds them. A later program joins this list.
+foreach(_program paktonpack VMPEditor VMPSHL4)
+  if(TARGET ${_program})
+    add_dependencies(pakton_installables ${_program})
+    if(EXISTS ${PROJECT_SOURCE_DIR}/docs/man/${_program}.1)
+      pakton_man_page(${_program}.1)
+    endif()
+  endif()
+endforeach()
+
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/themes/
         DESTINATION ${PAKTON_INSTALL_PROGRAMDIR}/Themes)
 install(FILES ${PROJECT_SOURCE_DIR}/data/icons/velmora-pakton.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 add_custom_target(pakton_man_pages ALL DEPENDS ${_pakton_man_pages})
+add_dependencies(pakton_installables pakton_man_pages)
 
 # The Debian documents: the copyright, the changelog (compressed) and the lintian overrides.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in ${CMAKE_BINARY_DIR}/debian/changelog
@@ -83,6 +101,7 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/debian/changelog.gz
   DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog
   VERBATIM)
 add_custom_target(pakton_debian_documents ALL DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog.gz)
+add_dependencies(pakton_installables pakton_debian_documents)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${CMAKE_BINARY_DIR}/debian/changelog.gz
         DESTINATION ${PAKTON_DOCDIR})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/lintian-overrides

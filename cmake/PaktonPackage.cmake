@@ -16,9 +16,9 @@ files. The recipient needs nothing but the package and one of its passwords.
 Packages can have any number of passwords, come in series with one password
 each, and can be answered with a reply package under the same passwords.
 .
-This package holds paktoncmd, the command-line creator, and the extractor as
-Pakton_Viewer, which opens packages in the viewer form (.qlvp), together with
-the shipped themes.")
+This package holds the programs that make packages and design their themes,
+the extractor as Pakton_Viewer, which opens packages in the viewer form
+(.qlvp), and the shipped themes.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
