@@ -95,9 +95,10 @@ TMessagesPage::TMessagesPage(TThemeDocument& document, TMessageBoxes& boxes, TFi
     gridMessages->setItem(row, mcOriginal, FixedItem(ToQString(DefaultMessageText(row))));
     gridMessages->setItem(row, mcText, new QTableWidgetItem);
   }
-  gridMessages->setColumnWidth(mcNumber, 40);
-  gridMessages->setColumnWidth(mcExplanation, 260);
-  gridMessages->setColumnWidth(mcOriginal, 260);
+  // The user's text takes what the others leave.
+  gridMessages->setColumnWidth(mcNumber, 32);
+  gridMessages->setColumnWidth(mcExplanation, 190);
+  gridMessages->setColumnWidth(mcOriginal, 190);
   gridMessages->horizontalHeader()->setStretchLastSection(true);
   column->addWidget(gridMessages);
   connect(gridMessages, &QTableWidget::itemChanged, this, &TMessagesPage::OnItemChanged);

@@ -314,6 +314,7 @@ void TForm1::OnEdited() { pnlTemplateA->update(); }
 void TForm1::OnPageChanged(int page) {
   // The logo page works with the position tool; the others are switched off there.
   if (tabPages->widget(page) == FLogoPage) FToolBar->SetTool(TEditorTool::etPosition);
+  statusBar()->clearMessage();
 }
 
 TForm1::TContext TForm1::Context() const {
@@ -323,14 +324,15 @@ TForm1::TContext TForm1::Context() const {
   return ctxLayout;
 }
 
+// The help pages are named by their topic numbers.
 QString TForm1::HelpContext() const {
   switch (Context()) {
-    case ctxLogo: return QStringLiteral("editor-logo");
-    case ctxLayout: return QStringLiteral("editor-layout");
-    case ctxMessages: return QStringLiteral("editor-messages");
+    case ctxLogo: return QStringLiteral("210");
+    case ctxLayout: return QStringLiteral("220");
+    case ctxMessages: return QStringLiteral("230");
     case ctxGeneral: break;
   }
-  return QStringLiteral("editor");
+  return QStringLiteral("200");
 }
 
 // --- The theme bar ---------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "RecordingFontDialogs.h"
 #include "TestSupport.h"
@@ -50,7 +51,8 @@ public:
       ChoiceFolder = folder;
       return ChosenTheme;
     };
-    services.Help.emplace(QStringList{PathToQString(Dir.Path())}, [](const QUrl&) { return true; });
+    services.Help.emplace(QStringList{PathToQString(SourceDataDir().parent_path() / "docs/help")},
+                          [this](const QUrl& page) { return OpenedHelp.push_back(page), true; });
     Form = std::make_unique<TForm1>(Folders, std::move(services));
     return *Form;
   }
@@ -75,6 +77,7 @@ public:
   TFakeProcessStarter* Processes = nullptr;
   TRecordingSounds* Sounds = nullptr;
   QString ChosenTheme, ChoiceFolder;
+  std::vector<QUrl> OpenedHelp;
   std::unique_ptr<TForm1> Form;
 };
 

@@ -548,6 +548,24 @@ private slots:
     QVERIFY(Document().Modified());
   }
 
+  // Each page opens its own help page, with the help button or F1.
+  void helpOpensThePageOfTheShownPage() {
+    E->Start();
+    auto* pages = Control<QTabWidget>("tabPages");
+    QStringList opened;
+    for (int page = 0; page < pages->count(); ++page) {
+      pages->setCurrentIndex(page);
+      Control<QPushButton>("btnHilfe")->click();
+      QCOMPARE(E->OpenedHelp.size(), size_t(page + 1));
+      opened << QFileInfo(E->OpenedHelp.back().toLocalFile()).fileName();
+    }
+    QCOMPARE(opened, (QStringList{"220.html", "210.html", "230.html"}));
+    Form().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&Form()));
+    QTest::keyClick(Form().windowHandle(), Qt::Key_F1);
+    QCOMPARE(QFileInfo(E->OpenedHelp.back().toLocalFile()).fileName(), QStringLiteral("230.html"));
+  }
+
   // --- Preview -------------------------------------------------------------------------
 
   void thePreviewRunsTheViewerUntilTheUserClicksIntoTheEditor() {
