@@ -85,6 +85,8 @@ TMessagesPage::TMessagesPage(TThemeDocument& document, TMessageBoxes& boxes, TFi
   gridMessages->setHorizontalHeaderLabels(
       {QString(), QStringLiteral("Erläuterung"), QStringLiteral("Original"), QStringLiteral("Übersetzung (Ihr Text)")});
   gridMessages->verticalHeader()->hide();
+  // Rows grow with their wrapped explanations, so nothing is cut off.
+  gridMessages->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   gridMessages->setAlternatingRowColors(true);
   gridMessages->setItemDelegateForColumn(mcText, new TMessageDelegate(gridMessages));
   gridMessages->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |

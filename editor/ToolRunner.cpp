@@ -1,6 +1,7 @@
 #include "editor/ToolRunner.h"
 
 #include <QFont>
+#include <QFontInfo>
 
 #include <cmath>
 
@@ -22,10 +23,12 @@ using enum TToolActionKind;
 // The stub's rule: a font without a size has the platform's usual 8 points.
 constexpr int kDefaultPoints = 8;
 
+// An empty face is the platform's default face, shown by its real name so that the dialog
+// lists its styles.
 QFont ToQFont(const TSDFFont& record) {
   QFont font;
   const std::string face = record.Name.Text();
-  if (!face.empty()) font.setFamily(ToQString(face));
+  font.setFamily(face.empty() ? QFontInfo(font).family() : ToQString(face));
   font.setPointSize(record.size > 0 ? static_cast<int>(record.size) : kDefaultPoints);
   font.setBold(record.Bold != 0);
   font.setItalic(record.Italic != 0);
@@ -78,8 +81,14 @@ void TToolRunner::Run(TWindowElement element, TMouseButton button, bool ctrl) {
 }
 
 void TToolRunner::ChooseFont(TWindowElement element) {
-  if (const auto chosen = FFonts.ChooseFont(ToQFont(FDocument.Font(element))))
-    FDocument.SetFont(element, ToFontRecord(*chosen));
+  const TSDFFont current = FDocument.Font(element);
+  const QFont shown = ToQFont(current);
+  const auto chosen = FFonts.ChooseFont(shown);
+  if (!chosen) return;
+  TSDFFont font = ToFontRecord(*chosen);
+  // The default face stays the default unless another one was chosen.
+  if (current.Name.IsEmpty() && chosen->family() == shown.family()) font.Name = current.Name;
+  FDocument.SetFont(element, font);
 }
 
 void TToolRunner::AskCaption(TWindowElement element) {

@@ -284,7 +284,8 @@ bool TForm1::LoadShowingErrors(const std::filesystem::path& file) {
   try {
     FDocument.Load(file);
   } catch (const std::exception& error) {
-    FServices.Boxes->Show(ToQString(error.what()), EditorTitle(), TBoxIcon::biError);
+    FServices.Boxes->Show(Text("Das Thema %1 kann nicht geladen werden:\n%2").arg(PathToQString(file), ToQString(error.what())),
+                          EditorTitle(), TBoxIcon::biError);
     return false;
   }
   ShowTheme(LogoBeside(file));

@@ -253,6 +253,17 @@ private slots:
     QCOMPARE(int(font.Italic), 1);
     QCOMPARE(Document().TextColor(weOKButton), okText);
     Click(wePathLabel);  // cancelled
+    // The platform's default face is shown by its name, and stays the default when kept.
+    QVERIFY(Document().Font(weStatusLine).Name.IsEmpty());
+    E->Fonts->Answers = {std::nullopt};
+    Click(weStatusLine);
+    QFont larger = E->Fonts->Shown.back();
+    QVERIFY(!larger.family().isEmpty());
+    larger.setPointSize(20);
+    E->Fonts->Answers = {larger};
+    Click(weStatusLine);
+    QVERIFY(Document().Font(weStatusLine).Name.IsEmpty());
+    QCOMPARE(int(Document().Font(weStatusLine).size), 20);
     Click(weCaptionBar, Qt::RightButton, Qt::ControlModifier);
     QCOMPARE(Document().TextColor(weCaptionBar), 0x00FF00u);
     QCOMPARE(TColor{Document().Layout().lblCaptionBackText}, 0x00FF00u);
@@ -514,7 +525,8 @@ private slots:
     E->ChosenTheme = PathToQString(E->Dir.Write("themes/Kaputt.tsd", std::string("\x03\x04\0\0", 4)));
     E->Boxes->Answers = {TAnswer::anNo};
     Control<QPushButton>("btnLaden")->click();
-    QCOMPARE(E->Boxes->Shown.back().Text, QStringLiteral("Thema hat falsches Format!"));
+    QCOMPARE(E->Boxes->Shown.back().Text,
+             QStringLiteral("Das Thema %1 kann nicht geladen werden:\nThema hat falsches Format!").arg(E->ChosenTheme));
     QVERIFY(Document().Modified());
   }
 
