@@ -21,7 +21,6 @@
 #include "editor/EditorSettings.h"
 #include "editor/EditorTitle.h"
 #include "editor/EditorToolBar.h"
-#include "editor/FontDialogs.h"
 #include "editor/LogoPage.h"
 #include "editor/MessagesPage.h"
 #include "editor/MockupView.h"
@@ -30,14 +29,8 @@
 #include "editor/ThemeWriter.h"
 #include "editor/ToolRunner.h"
 #include "editor/ViewerPreview.h"
-#include "gui/ColorDialogs.h"
-#include "gui/FileDialogs.h"
-#include "gui/InputBoxes.h"
-#include "gui/MessageBoxes.h"
-#include "gui/Processes.h"
 #include "gui/QtConvert.h"
 #include "gui/SingleInstance.h"
-#include "gui/Sounds.h"
 #include "gui/ThemeFiles.h"
 #include "gui/ThemePreview.h"
 #include "gui/UThemeSelect.h"
@@ -379,7 +372,8 @@ bool TForm1::WriteTheme(const std::filesystem::path& file, const std::string& na
         WriteThemeFiles(FDocument, pnlTemplateA->Logo(), pnlTemplateA->RenderPlain(kPreviewSize), file, name);
     FDocument.Saved(theme, file);
   } catch (const std::exception& error) {
-    FServices.Boxes->Show(ToQString(error.what()), EditorTitle(), TBoxIcon::biError);
+    FServices.Boxes->Show(Text("Das Thema kann nicht gespeichert werden:\n") + ToQString(error.what()), EditorTitle(),
+                          TBoxIcon::biError);
     return false;
   }
   ShowThemeName();

@@ -140,6 +140,11 @@ private slots:
     QCOMPARE(E->Boxes->Shown[0].Text, QStringLiteral("Beenden Sie bitte die Anwendung. Sie benötigen Schreibrechte im Verzeichnis: ") +
                                           PathToQString(E->Folders.Themes));
     QVERIFY(Form().isVisible());
+    // Saving there fails with a message; the theme stays as it is.
+    Edit();
+    QVERIFY(!Form().SaveStandard());
+    QVERIFY(E->Boxes->Shown.back().Text.startsWith(QStringLiteral("Das Thema kann nicht gespeichert werden:\n")));
+    QVERIFY(Document().Modified());
   }
 
   // The wizard starts the editor with its theme and learns from exit code 5 that it was saved.
