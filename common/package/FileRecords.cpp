@@ -4,14 +4,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <optional>
 
 #include "crypto/AESCBC.h"
 #include "package/BufferedStreams.h"
 #include "package/StoredNames.h"
+#include "platform/Files.h"
 #include "platform/TempFiles.h"
 #include "platform/Unicode.h"
 
@@ -23,11 +24,17 @@ constexpr int64_t kMaxNameLength = 1024 * 1024;
 constexpr mode_t kExtractedMode = 0644;  // as a new file gets it, before the umask
 
 // The umask without changing it, which other threads could see: Linux shows it in the status.
+// Read without iostreams, which would put the C++ locale code into the stub.
 mode_t ProcessUmask() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.starts_with("Umask:")) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
-  return 022;
+  std::string status;
+  try {
+    status = ReadWholeFile("/proc/self/status");
+  } catch (const EFileError&) {
+    return 022;
+  }
+  const size_t at = status.find("\nUmask:");
+  if (at == std::string::npos) return 022;
+  return static_cast<mode_t>(std::strtoul(status.c_str() + at + 7, nullptr, 8));
 }
 constexpr size_t kAESKeySize = 32;
 
