@@ -206,6 +206,14 @@ TEST_F(StubEndToEnd, TemplateNeedsOnlyTheCLibraryAndX11) {
   EXPECT_GT(needed, 0);
 }
 
+// Every package carries the stub: it stays under 2 MB in an optimised build.
+TEST_F(StubEndToEnd, TemplateStaysUnderTwoMegabytes) {
+#ifndef NDEBUG
+  GTEST_SKIP() << "sizes count in optimised builds only";
+#endif
+  EXPECT_LT(std::filesystem::file_size(test::ProgramPath("SDF.dll")), 2'000'000u);
+}
+
 TEST_F(StubEndToEnd, TerminalDialogueOnAPseudoTerminal) {
   const auto package = MakePackage("pkg", {.Message = "{\\rtf1 Streng vertraulich}"});
   int master = -1;
