@@ -52,8 +52,8 @@ std::string BuildKeyTable(const std::vector<std::string>& passwords, std::span<c
   TXmlNode* table = root->AddChild("TABLE");
 
   // Entries are independent: they are made on all cores and reported in list order.
-  const auto inputs =
-      std::make_shared<const TBuildInputs>(passwords, TBytes(masterKey.begin(), masterKey.end()));
+  const auto inputs = std::make_shared<const TBuildInputs>(
+      TBuildInputs{passwords, TBytes(masterKey.begin(), masterKey.end())});
   TOrderedJobs<TKeyTableEntry> entries(passwords.size(), [inputs](size_t index, const std::atomic<bool>&) {
     return MakeKeyTableEntry(inputs->Passwords[index], inputs->MasterKey);
   });
@@ -94,7 +94,8 @@ std::optional<TBytes> FindMasterKey(std::string_view keyTable, std::string_view 
   }
   // Entries are tried on all cores; the first in document order that opens wins.
   const size_t count = entries.size();
-  const auto inputs = std::make_shared<const TOpenInputs>(std::string(typedPassword), std::move(entries));
+  const auto inputs =
+      std::make_shared<const TOpenInputs>(TOpenInputs{std::string(typedPassword), std::move(entries)});
   TOrderedJobs<std::optional<TBytes>> opened(count, [inputs](size_t index, const std::atomic<bool>&) {
     return OpenKeyTableEntry(inputs->Typed, inputs->Entries[index]);
   });
