@@ -147,7 +147,7 @@ TEST_P(PainterAgainstStub, FillColoursAgreeAtEveryElement) {
   const TSDFLayoutEx& layout = theme.Layout();
   const std::filesystem::path logo = ThemesFolder() / (name + ".bmp");
 
-  TStubWindow window(ApplyLayout(layout, kDesignDpi), nullptr);
+  TStubWindow window(ApplyLayout(layout, kDesignDpi));
   window.SetCaptionBar(theme.UrlText(), "");
   window.SetInfoText("<p></p>");
   window.SetLogo(ToBytes(ReadWholeFile(logo)), "");
