@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 #include "platform/Unicode.h"
+#include "platform/Text.h"
 
 namespace pakton {
 
@@ -22,14 +22,6 @@ constexpr std::array<TLinkPrefix, 5> kPrefixes{{
     {"mailto:", ""},
     {"www.", "http://"},
 }};
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-  }
-  return true;
-}
 
 bool IsAsciiAlnum(char32_t c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -77,7 +69,7 @@ std::optional<std::string> NormalizeLink(std::string_view address) {
     if (static_cast<unsigned char>(c) <= ' ' || c == 0x7F) return std::nullopt;
   }
   for (const TLinkPrefix& prefix : kPrefixes) {
-    if (StartsWithNoCase(address, prefix.Text) && address.size() > prefix.Text.size()) {
+    if (StartsWithAscii(address, prefix.Text) && address.size() > prefix.Text.size()) {
       return std::string(prefix.Scheme) + std::string(address);
     }
   }
@@ -98,7 +90,7 @@ std::vector<TLinkMatch> FindLinks(std::string_view utf8) {
     if (!wordStart || !IsAsciiAlnum(c)) continue;
     const TLinkPrefix* found = nullptr;
     for (const TLinkPrefix& prefix : kPrefixes) {
-      if (StartsWithNoCase(utf8.substr(start), prefix.Text)) found = &prefix;
+      if (StartsWithAscii(utf8.substr(start), prefix.Text)) found = &prefix;
     }
     if (found == nullptr) continue;
     size_t end = start;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <climits>
 #include <optional>
 #include <string>
@@ -282,15 +281,12 @@ std::string HyperlinkTarget(std::string_view instruction) {
     }
     return argument;
   };
-  std::string keyword = readArgument();
-  std::transform(keyword.begin(), keyword.end(), keyword.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  if (keyword != "HYPERLINK") return {};
+  if (!SameTextAscii(readArgument(), "HYPERLINK")) return {};
   std::string address;
   std::string anchor;
   while (skipBlanks(), pos < instruction.size()) {
     if (instruction[pos] == '\\' && pos + 1 < instruction.size()) {
-      const char option = static_cast<char>(std::tolower(static_cast<unsigned char>(instruction[pos + 1])));
+      const char option = AsciiLower(instruction[pos + 1]);
       pos += 2;
       if (option == 'l') anchor = readArgument();
       if (option == 'o' || option == 't') readArgument();
