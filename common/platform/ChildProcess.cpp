@@ -28,8 +28,12 @@ void ExecInChild(const TExecArgs& args, const TChildSetup& setup) {
   if (setup.StdIn >= 0) ::dup2(setup.StdIn, STDIN_FILENO);
   if (setup.StdOut >= 0) ::dup2(setup.StdOut, STDOUT_FILENO);
   if (setup.StdErr >= 0) ::dup2(setup.StdErr, STDERR_FILENO);
-  // An ignored SIGPIPE would be inherited through exec.
+  // An ignored or blocked SIGPIPE would be inherited through exec; programs expect neither.
   ::signal(SIGPIPE, SIG_DFL);
+  sigset_t pipeSignal;
+  ::sigemptyset(&pipeSignal);
+  ::sigaddset(&pipeSignal, SIGPIPE);
+  ::sigprocmask(SIG_UNBLOCK, &pipeSignal, nullptr);
   for (const auto& [name, value] : setup.Environment)
     value.empty() ? ::unsetenv(name.c_str()) : ::setenv(name.c_str(), value.c_str(), 1);
   if (!setup.WorkingDir.empty() && ::chdir(setup.WorkingDir.c_str()) != 0) ReportAndExit(setup.ReportFd);

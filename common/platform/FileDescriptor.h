@@ -28,6 +28,9 @@ public:
     if (FFd >= 0) ::close(FFd);
     FFd = -1;
   }
+  // For a descriptor that was written to: a failed close can mean lost data, so the caller
+  // must see it (errno tells why). The descriptor is gone either way.
+  [[nodiscard]] bool CloseWritten() { return ::close(Release()) == 0; }
 
 private:
   int FFd = -1;

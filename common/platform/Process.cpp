@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +29,33 @@ struct TPipe {
     Write.Reset(fds[1]);
   }
 };
+
+// A write to a pipe whose reader is gone raises SIGPIPE, which ends the program by default.
+// The signal is blocked in this thread only for the write and, when the write raised it, taken
+// back before the old mask returns; the program-wide disposition stays untouched, so other
+// threads and children see no change.
+ssize_t WriteWithoutSigPipe(int fd, const void* data, size_t size) {
+  sigset_t pipeSignal, previousMask, pending;
+  ::sigemptyset(&pipeSignal);
+  ::sigaddset(&pipeSignal, SIGPIPE);
+  ::sigemptyset(&pending);
+  ::sigpending(&pending);
+  const bool alreadyPending = ::sigismember(&pending, SIGPIPE) == 1;
+  ::pthread_sigmask(SIG_BLOCK, &pipeSignal, &previousMask);
+  ssize_t n;
+  do {
+    n = ::write(fd, data, size);
+  } while (n < 0 && errno == EINTR);
+  const int writeError = errno;
+  if (n < 0 && writeError == EPIPE && !alreadyPending) {
+    const timespec noWait{};
+    while (::sigtimedwait(&pipeSignal, nullptr, &noWait) < 0 && errno == EINTR) {
+    }
+  }
+  ::pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+  errno = writeError;
+  return n;
+}
 
 // Shuttles standard input and output until both output pipes close or time runs out.
 bool Pump(const std::string& input, TFileDescriptor& in, TFileDescriptor& out,
@@ -56,7 +84,9 @@ bool Pump(const std::string& input, TFileDescriptor& in, TFileDescriptor& out,
     for (nfds_t i = 0; i < count; ++i) {
       if (fds[i].revents == 0) continue;
       if (fds[i].fd == in.Get()) {
-        const ssize_t n = ::write(in.Get(), input.data() + written, input.size() - written);
+        const ssize_t n = WriteWithoutSigPipe(in.Get(), input.data() + written, input.size() - written);
+        if (n < 0 && errno == EAGAIN) continue;
+        // A child that stopped reading (EPIPE) simply gets no more input.
         if (n < 0 || (written += static_cast<size_t>(n)) == input.size()) in.Close();
         continue;
       }
@@ -77,11 +107,8 @@ bool Pump(const std::string& input, TFileDescriptor& in, TFileDescriptor& out,
 TProcessResult RunProcess(const std::vector<std::string>& argv, const TProcessOptions& options) {
   if (argv.empty()) throw EProcessError("No program to run");
   TPipe in, out, err, report;
-  ::fcntl(in.Write.Get(), F_SETFL, O_NONBLOCK);
-  // A child that exits early must not kill us through a broken standard-input pipe.
-  struct sigaction ignore{}, previous{};
-  ignore.sa_handler = SIG_IGN;
-  ::sigaction(SIGPIPE, &ignore, &previous);
+  if (::fcntl(in.Write.Get(), F_SETFL, O_NONBLOCK) != 0)
+    throw EProcessError(std::string("Cannot set up a pipe: ") + std::strerror(errno));
 
   const TExecArgs args(argv);
   const TChildSetup setup{.StdIn = in.Read.Get(), .StdOut = out.Write.Get(), .StdErr = err.Write.Get(),
@@ -106,7 +133,6 @@ TProcessResult RunProcess(const std::vector<std::string>& argv, const TProcessOp
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  ::sigaction(SIGPIPE, &previous, nullptr);
   if (startFailed)
     throw EProcessError("Cannot start " + argv[0] + ": " + std::strerror(childError));
   if (WIFEXITED(status)) result.ExitCode = WEXITSTATUS(status);
