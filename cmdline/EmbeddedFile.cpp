@@ -8,6 +8,7 @@ TTempFile ExtractEmbeddedFile(std::string_view bytes, const std::string& prefix)
   TTempFile file(prefix);
   TFileStream out(file.Path(), TFileMode::fmOpenReadWrite);
   out.WriteBytes(bytes);
+  out.Close();
   return file;
 }
 

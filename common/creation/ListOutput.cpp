@@ -68,6 +68,7 @@ bool WriteListLines(const std::filesystem::path& file, const std::vector<std::st
   text += JoinLines(lines);
   TFileStream out(file, TFileMode::fmCreatePrivate);
   out.WriteBytes(text);
+  out.Close();
   return false;
 }
 

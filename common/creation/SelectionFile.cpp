@@ -47,6 +47,7 @@ std::filesystem::path WriteSelectionFile(const std::vector<std::string>& paths,
     throw EFileError("Cannot create a file in " + folder.string() + ": " + std::strerror(errno));
   try {
     WriteAll(fd.Get(), SelectionFileText(paths), name);
+    if (!fd.CloseWritten()) throw EFileError("Cannot write " + name + ": " + std::strerror(errno));
   } catch (const EFileError&) {
     ::unlink(name.c_str());
     throw;

@@ -62,7 +62,7 @@ struct TDerivedKeys {
   TSha256Digest Mac;
   TSha256Digest Id;
 
-  explicit TDerivedKeys(const TBytes& key)
+  explicit TDerivedKeys(std::span<const uint8_t> key)
       : Cipher(Derive(key, "Velmora protection cipher")),
         Mac(Derive(key, "Velmora protection tag")),
         Id(Derive(key, "Velmora protection key id")) {}
@@ -73,7 +73,7 @@ struct TDerivedKeys {
   TDerivedKeys(const TDerivedKeys&) = delete;
   TDerivedKeys& operator=(const TDerivedKeys&) = delete;
 
-  static TSha256Digest Derive(const TBytes& key, std::string_view label) {
+  static TSha256Digest Derive(std::span<const uint8_t> key, std::string_view label) {
     return Sha256Hmac(key, std::span(reinterpret_cast<const uint8_t*>(label.data()), label.size()));
   }
 };
@@ -81,13 +81,13 @@ struct TDerivedKeys {
 // --- key files ---------------------------------------------------------------
 
 // nullopt when the key does not exist yet.
-std::optional<TBytes> ReadKey(const std::filesystem::path& file) {
+std::optional<TSecretBytes> ReadKey(const std::filesystem::path& file) {
   const TFileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
   if (!fd.IsOpen()) {
     if (errno == ENOENT) return std::nullopt;
     Fail("cannot open key " + file.string() + ": " + std::strerror(errno), errno);
   }
-  TBytes key(kKeySize + 1);
+  TSecretBytes key(kKeySize + 1);
   size_t got = 0;
   while (got < key.size()) {
     const ssize_t n = ::read(fd.Get(), key.data() + got, key.size() - got);
@@ -96,10 +96,7 @@ std::optional<TBytes> ReadKey(const std::filesystem::path& file) {
     if (n == 0) break;
     got += static_cast<size_t>(n);
   }
-  if (got != kKeySize) {
-    SecureWipe(key);
-    Fail("damaged key " + file.string(), EBADMSG);
-  }
+  if (got != kKeySize) Fail("damaged key " + file.string(), EBADMSG);
   key.resize(kKeySize);
   return key;
 }
@@ -113,7 +110,7 @@ void ShareWithUsersGroup(int fd) {
     (void)!::fchown(fd, static_cast<uid_t>(-1), found->gr_gid);
 }
 
-void WriteAll(int fd, const TBytes& bytes, const std::filesystem::path& file) {
+void WriteAll(int fd, std::span<const uint8_t> bytes, const std::filesystem::path& file) {
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -125,37 +122,30 @@ void WriteAll(int fd, const TBytes& bytes, const std::filesystem::path& file) {
 
 // Written completely under a temporary name, then linked into place, so a reader never sees
 // half a key; when another process was faster, its key wins.
-TBytes CreateKey(const std::filesystem::path& file, bool machine) {
+TSecretBytes CreateKey(const std::filesystem::path& file, bool machine) {
   std::error_code error;
   std::filesystem::create_directories(file.parent_path(), error);
   if (error) Fail("cannot create folder " + file.parent_path().string() + ": " + error.message(), error.value());
 
   std::string temporary = file.string() + ".XXXXXX";
-  const TFileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+  TFileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
   if (!fd.IsOpen()) Fail("cannot create key " + file.string() + ": " + std::strerror(errno), errno);
   struct TRemove {
     const std::string& Path;
     ~TRemove() { ::unlink(Path.c_str()); }
   } removeTemporary{temporary};
 
-  if (machine) {
-    ShareWithUsersGroup(fd.Get());
-    ::fchmod(fd.Get(), kMachineKeyMode);
-  } else {
-    ::fchmod(fd.Get(), kUserKeyMode);
-  }
-  TBytes key(kKeySize);
+  // A machine key that kept mkstemp's 0600 would lock the other users out for good.
+  if (machine) ShareWithUsersGroup(fd.Get());
+  if (::fchmod(fd.Get(), machine ? kMachineKeyMode : kUserKeyMode) != 0)
+    Fail("cannot set the mode of key " + file.string() + ": " + std::strerror(errno), errno);
+  TSecretBytes key(kKeySize);
   FillRandom(key.data(), key.size());
-  try {
-    WriteAll(fd.Get(), key, file);
-    if (::fsync(fd.Get()) != 0) Fail("cannot write key " + file.string() + ": " + std::strerror(errno), errno);
-  } catch (...) {
-    SecureWipe(key);
-    throw;
-  }
+  WriteAll(fd.Get(), key, file);
+  if (::fsync(fd.Get()) != 0) Fail("cannot write key " + file.string() + ": " + std::strerror(errno), errno);
+  if (!fd.CloseWritten()) Fail("cannot write key " + file.string() + ": " + std::strerror(errno), errno);
   if (::link(temporary.c_str(), file.c_str()) == 0) return key;
   const int linkError = errno;
-  SecureWipe(key);
   if (linkError != EEXIST) Fail("cannot create key " + file.string() + ": " + std::strerror(linkError), linkError);
   if (auto existing = ReadKey(file)) return std::move(*existing);
   Fail("key " + file.string() + " vanished", ENOKEY);
@@ -170,10 +160,10 @@ TProtectionKeys TProtectionKeys::ForCurrentUser() {
 
 TBytes TDataProtector::Protect(std::span<const uint8_t> plain, bool shared) const {
   const auto& file = shared ? FKeys.MachineKeyFile : FKeys.UserKeyFile;
-  TBytes key = ReadKey(file).value_or(TBytes());
-  if (key.empty()) key = CreateKey(file, shared);
-  const TDerivedKeys keys(key);
-  SecureWipe(key);
+  std::optional<TSecretBytes> key = ReadKey(file);
+  if (!key) key = CreateKey(file, shared);
+  const TDerivedKeys keys(*key);
+  key.reset();
 
   TMemoryStream blob;
   blob.WriteBytes(kMagic);
@@ -194,17 +184,17 @@ TBytes TDataProtector::Protect(std::span<const uint8_t> plain, bool shared) cons
   return blob.Bytes();
 }
 
-TBytes TDataProtector::Unprotect(std::span<const uint8_t> blob) const {
+TSecretBytes TDataProtector::Unprotect(std::span<const uint8_t> blob) const {
   if (blob.size() < kHeaderSize + kTagSize ||
       std::string_view(reinterpret_cast<const char*>(blob.data()), kMagic.size()) != kMagic ||
       blob[kMagic.size()] != kVersion || blob[kScopeOffset] > kScopeMachine)
     Fail("not a protected value", EBADMSG);
 
   const auto& file = blob[kScopeOffset] == kScopeMachine ? FKeys.MachineKeyFile : FKeys.UserKeyFile;
-  TBytes key = ReadKey(file).value_or(TBytes());
-  if (key.empty()) Fail("no key " + file.string(), ENOKEY);
-  const TDerivedKeys keys(key);
-  SecureWipe(key);
+  std::optional<TSecretBytes> key = ReadKey(file);
+  if (!key) Fail("no key " + file.string(), ENOKEY);
+  const TDerivedKeys keys(*key);
+  key.reset();
 
   if (!ConstantTimeEquals(std::span(keys.Id).first(kKeyIdSize), blob.subspan(kKeyIdOffset, kKeyIdSize)))
     Fail("value protected under another key", EKEYREJECTED);
@@ -222,9 +212,18 @@ TBytes TDataProtector::Unprotect(std::span<const uint8_t> blob) const {
   TAESIV iv;
   std::memcpy(iv.data(), blob.data() + kIVOffset, iv.size());
   TMemoryStream cipher(std::string(blob.begin() + kHeaderSize, blob.begin() + static_cast<std::ptrdiff_t>(signedSize)));
+  // Sized up front: a stream that grew would leave copies of the plain text in freed memory.
   TMemoryStream plain;
-  DecryptStreamCBC(cipher, keys.Cipher, iv, {}, nullptr, plain, static_cast<int64_t>(cipherSize));
-  TBytes result(plain.Data().begin(), plain.Data().begin() + length);
+  plain.SetSize(static_cast<int64_t>(cipherSize));
+  plain.SetPosition(0);
+  TSecretBytes result;
+  try {
+    DecryptStreamCBC(cipher, keys.Cipher, iv, {}, nullptr, plain, static_cast<int64_t>(cipherSize));
+    result.assign(plain.Data().begin(), plain.Data().begin() + length);
+  } catch (...) {
+    plain.Wipe();
+    throw;
+  }
   plain.Wipe();
   return result;
 }

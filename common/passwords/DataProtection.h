@@ -29,7 +29,7 @@ public:
   explicit TDataProtector(TProtectionKeys keys) : FKeys(std::move(keys)) {}
 
   TBytes Protect(std::span<const uint8_t> plain, bool shared) const override;
-  TBytes Unprotect(std::span<const uint8_t> blob) const override;
+  TSecretBytes Unprotect(std::span<const uint8_t> blob) const override;
 
 private:
   TProtectionKeys FKeys;

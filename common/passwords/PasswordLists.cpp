@@ -51,6 +51,7 @@ void WriteFile(const std::filesystem::path& file, std::string_view bytes, TListF
   TFileStream stream(file, append ? TFileMode::fmOpenReadWrite : TFileMode::fmCreatePrivate);
   stream.Seek(0, TSeekOrigin::soEnd);
   stream.WriteBytes(bytes);
+  stream.Close();
 }
 
 void WriteAnsiLines(const std::filesystem::path& file, const std::vector<std::string>& lines,

@@ -9,6 +9,7 @@
 
 #include "crypto/SUGeneral.h"
 #include "platform/Bytes.h"
+#include "platform/SecretBytes.h"
 
 namespace pakton {
 
@@ -28,7 +29,7 @@ public:
   // shared: any user of this machine may unprotect the result, otherwise only this user.
   virtual TBytes Protect(std::span<const uint8_t> plain, bool shared) const = 0;
   // Fails for damaged data and for data protected under another user's or machine's key.
-  virtual TBytes Unprotect(std::span<const uint8_t> blob) const = 0;
+  virtual TSecretBytes Unprotect(std::span<const uint8_t> blob) const = 0;
 };
 
 }  // namespace pakton

@@ -45,20 +45,16 @@ TSUPassword& TSUPassword::operator=(TSUPassword&& other) noexcept {
   return *this;
 }
 
-void TSUPassword::SetValue(std::string value) {
+void TSUPassword::SetValue(std::string_view value) {
   Clear();
-  FValue = std::move(value);
+  FValue = TSecretString(value);
 }
 
-void TSUPassword::Clear() {
-  SecureWipe(FValue);
-  FValue.clear();
-}
+void TSUPassword::Clear() { FValue.clear(); }
 
 TBytes TSUPassword::Protected(const TSUDataProtection& protection) const {
   try {
-    return protection.Protect(std::span(reinterpret_cast<const uint8_t*>(FValue.data()), FValue.size()),
-                              FShared);
+    return protection.Protect(FValue.Bytes(), FShared);
   } catch (const ESUDataProtectionError& error) {
     throw ESUPasswordError(DataProtectionMessage("save", error));
   }
@@ -72,14 +68,13 @@ void TSUPassword::SaveToStream(TStream& stream, const TSUDataProtection& protect
 void TSUPassword::LoadFromStream(TStream& stream, const TSUDataProtection& protection) {
   TBytes blob(static_cast<size_t>(stream.Size() - stream.Position()));
   stream.ReadBuffer(blob.data(), blob.size());
-  TBytes plain;
+  TSecretBytes plain;
   try {
     plain = protection.Unprotect(blob);
   } catch (const ESUDataProtectionError& error) {
     throw ESUPasswordError(DataProtectionMessage("load", error));
   }
-  TWipeOnExit wipe(plain);
-  SetValue(std::string(plain.begin(), plain.end()));
+  SetValue(std::string_view(reinterpret_cast<const char*>(plain.data()), plain.size()));
 }
 
 void TSUPassword::SaveToFile(const std::filesystem::path& file, const TSUDataProtection& protection) const {
@@ -87,6 +82,7 @@ void TSUPassword::SaveToFile(const std::filesystem::path& file, const TSUDataPro
   const TBytes blob = Protected(protection);
   TFileStream stream(file, TFileMode::fmCreatePrivate);
   stream.WriteBuffer(blob.data(), blob.size());
+  stream.Close();
 }
 
 void TSUPassword::LoadFromFile(const std::filesystem::path& file, const TSUDataProtection& protection) {

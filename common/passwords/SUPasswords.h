@@ -12,6 +12,7 @@
 #include "crypto/SURandom.h"
 #include "passwords/SURules.h"
 #include "platform/Bytes.h"
+#include "platform/SecretBytes.h"
 #include "platform/Stream.h"
 
 namespace pakton {
@@ -24,7 +25,7 @@ public:
 class TSUPassword {
 public:
   TSUPassword() = default;
-  explicit TSUPassword(std::string password) : FValue(std::move(password)) {}
+  explicit TSUPassword(std::string_view password) : FValue(password) {}
   ~TSUPassword() { Clear(); }
   TSUPassword(const TSUPassword&) = default;
   TSUPassword(TSUPassword&&) noexcept = default;
@@ -32,8 +33,8 @@ public:
   TSUPassword& operator=(const TSUPassword& other);
   TSUPassword& operator=(TSUPassword&& other) noexcept;
 
-  const std::string& Value() const { return FValue; }
-  void SetValue(std::string value);
+  std::string_view Value() const { return FValue.View(); }
+  void SetValue(std::string_view value);
   // When set, the stored form opens for every user of this machine, otherwise only for
   // the user who stored it.
   bool Shared() const { return FShared; }
@@ -57,7 +58,7 @@ public:
 private:
   TBytes Protected(const TSUDataProtection& protection) const;
 
-  std::string FValue;
+  TSecretString FValue;
   bool FShared = false;
 };
 

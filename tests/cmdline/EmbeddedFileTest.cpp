@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include "FileCallFaults.h"
 #include "TestSupport.h"
 
 PAKTON_EMBEDDED_FILE(embedded_test_theme)
@@ -26,6 +29,11 @@ TEST(EmbeddedFileTest, BytesAreTheFileAndExtractionIsPrivateAndTemporary) {
     EXPECT_EQ(status.st_mode & 0777, 0600u);
   }
   EXPECT_FALSE(std::filesystem::exists(extracted));
+}
+
+TEST(EmbeddedFileTest, AFailedCloseIsAFailedExtraction) {
+  const test::TFileCallFault fault(test::TFileCall::fcClose, "/SDFA", EIO);
+  EXPECT_ANY_THROW(ExtractEmbeddedFile(embedded_test_theme(), "SDFA"));
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include "FileCallFaults.h"
 #include "TestSupport.h"
+#include "creation/SelectionFile.h"
 
 namespace pakton {
 namespace {
@@ -39,6 +43,20 @@ TEST(WriteListLinesTest, AnsiWhenPossibleUtf8WithMarkOtherwise) {
             "\xEF\xBB\xBF/a/p1.exe           Schlüssel\r\nzwei\r\nключ\r\nещё\r\n");
   EXPECT_FALSE(WriteListLines(file, {"新"}, false));
   EXPECT_EQ(ReadWholeFile(file), "\xEF\xBB\xBF新\r\n");
+}
+
+// A close that fails can mean lost data; the outputs of a run must report it.
+TEST(WriteListLinesTest, AFailedCloseIsAWriteFailure) {
+  test::TTempDir dir;
+  for (const std::string line : {"ansi", "\xE6\x97\xA5\xE6\x9C\xAC"}) {  // the second needs UTF-8
+    const test::TFileCallFault fault(test::TFileCall::fcClose, "list.pll", EIO);
+    EXPECT_ANY_THROW(WriteListLines(dir / "list.pll", {line}, false)) << line;
+    EXPECT_EQ(fault.Failed(), 1) << line;
+  }
+  const test::TFileCallFault fault(test::TFileCall::fcClose, dir.Path().filename().string(), EIO);
+  EXPECT_ANY_THROW(WriteSelectionFile({"/a"}, dir.Path()));
+  EXPECT_EQ(fault.Failed(), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "only list.pll";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "FileCallFaults.h"
 #include "TestSupport.h"
 #include "passwords/DataProtection.h"
 
@@ -16,6 +17,8 @@ mode_t ModeOf(const std::filesystem::path& path) {
   EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
   return info.st_mode & 0777;
 }
+
+std::string TextOf(const TSecretBytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 int ErrorCodeOf(const TDataProtector& protector, const TBytes& blob) {
   try {
@@ -41,7 +44,7 @@ TEST_F(DataProtection, RoundTripsAndKeepsNothingInTheClear) {
   for (const auto& secret : secrets) {
     for (const bool shared : {false, true}) {
       const TBytes blob = FAnn.Protect(ToBytes(secret), shared);
-      EXPECT_EQ(ToString(FAnn.Unprotect(blob)), secret);
+      EXPECT_EQ(TextOf(FAnn.Unprotect(blob)), secret);
       if (secret.size() > 8) {
         EXPECT_EQ(ToString(blob).find(secret), std::string::npos);
       }
@@ -60,7 +63,7 @@ TEST_F(DataProtection, OnlyTheOwnerOpensUserValuesButEveryUserOpensSharedOnes) {
 
   EXPECT_EQ(ErrorCodeOf(FBob, own), ENOKEY);  // Bob has no key yet, and opening makes none
   EXPECT_FALSE(std::filesystem::exists(FDir / "bob"));
-  EXPECT_EQ(ToString(FBob.Unprotect(shared)), "for all");
+  EXPECT_EQ(TextOf(FBob.Unprotect(shared)), "for all");
 
   FBob.Protect(ToBytes("bob's"), false);
   EXPECT_EQ(ErrorCodeOf(FBob, own), EKEYREJECTED);
@@ -87,6 +90,35 @@ TEST_F(DataProtection, DamagedKeyIsNeitherUsedNorReplaced) {
   std::filesystem::resize_file(FAnnKeys.UserKeyFile, 16);
   EXPECT_THROW(FAnn.Protect(ToBytes("y"), false), ESUDataProtectionError);
   EXPECT_EQ(std::filesystem::file_size(FAnnKeys.UserKeyFile), 16u);
+}
+
+TEST_F(DataProtection, AKeyThatCannotBeWrittenWhollyIsNotKept) {
+  struct TCase {
+    test::TFileCall Call;
+    int Error;
+    bool Shared;
+  };
+  for (const TCase& c : {TCase{test::TFileCall::fcFchmod, EPERM, true}, TCase{test::TFileCall::fcFchmod, EPERM, false},
+                         TCase{test::TFileCall::fcClose, EIO, true}, TCase{test::TFileCall::fcClose, EIO, false}}) {
+    const auto& file = c.Shared ? FAnnKeys.MachineKeyFile : FAnnKeys.UserKeyFile;
+    const std::string what = file.filename().string() + (c.Call == test::TFileCall::fcClose ? " close" : " fchmod");
+    {
+      const test::TFileCallFault fault(c.Call, file.filename().string(), c.Error);
+      try {
+        FAnn.Protect(ToBytes("x"), c.Shared);
+        ADD_FAILURE() << what;
+      } catch (const ESUDataProtectionError& error) {
+        EXPECT_EQ(error.Code(), c.Error) << what;
+      }
+      EXPECT_EQ(fault.Failed(), 1) << what;
+    }
+    // Neither the key nor its temporary stays; the next attempt makes a sound key.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()), {}), 0) << what;
+    const TBytes blob = FAnn.Protect(ToBytes("y"), c.Shared);
+    EXPECT_EQ(TextOf(FAnn.Unprotect(blob)), "y") << what;
+    EXPECT_EQ(ModeOf(file), c.Shared ? 0640u : 0600u) << what;
+    std::filesystem::remove(file);
+  }
 }
 
 TEST_F(DataProtection, KeysFollowTheDataFolders) {

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <functional>
+
+#include "FileCallFaults.h"
 #include "TestSupport.h"
+#include "passwords/DataProtection.h"
 #include "passwords/PasswordLists.h"
+#include "passwords/SUPasswords.h"
 #include "platform/Codepage.h"
 
 namespace pakton {
@@ -118,6 +124,24 @@ TEST(PasswordLists, LogThatWindows1252CannotHoldLeavesTheFileAlone) {
   const auto log = dir.Write("run.pll", "old\r\n");
   EXPECT_THROW(AppendPackageLog(log, {{"/out/a.exe", "ok"}, {"/out/b.exe", "Łódź"}}), ECodepageError);
   EXPECT_EQ(ReadWholeFile(log), "old\r\n");
+}
+
+// A close that fails can mean the data never reached the disk: every list and key writer
+// must report it rather than leave a short file behind unnoticed.
+TEST(PasswordLists, AFailedCloseIsAWriteFailure) {
+  test::TTempDir dir;
+  const TDataProtector protector({dir / "keys/protect.key", dir / "keys/machine.key"});
+  const std::vector<std::pair<std::string, std::function<void(const std::filesystem::path&)>>> writers = {
+      {"list.pwl", [](const auto& file) { SavePasswordList(file, {"eins", "zwei"}, false); }},
+      {"key.waf", [](const auto& file) { SaveKeyFile(file, "geheim"); }},
+      {"log.pll", [](const auto& file) { AppendPasswordLines(file, {"a"}, TListFileMode::lfAppend); }},
+      {"stored.pw", [&](const auto& file) { TSUPassword("geheim").SaveToFile(file, protector); }},
+  };
+  for (const auto& [name, write] : writers) {
+    const test::TFileCallFault fault(test::TFileCall::fcClose, name, EIO);
+    EXPECT_ANY_THROW(write(dir / name)) << name;
+    EXPECT_EQ(fault.Failed(), 1) << name;
+  }
 }
 
 }  // namespace
