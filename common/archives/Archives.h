@@ -13,8 +13,9 @@ public:
   using EPaktonError::EPaktonError;
 };
 
-// Replaces archive with a ZIP holding file under its name without folder. The name is
-// stored in code page 850 when it fits, otherwise as UTF-8 with the UTF-8 flag.
+// Replaces archive with a ZIP holding file under its name without folder, made as on Unix:
+// a file its owner may run keeps mode 0755 when unzipped, any other gets 0644. A name that
+// is not plain ASCII is stored as UTF-8 with the UTF-8 flag.
 void WriteZipArchive(const std::filesystem::path& archive, const std::filesystem::path& file);
 // True when the archive opens and every entry reads back with its checksum.
 bool IsValidZipArchive(const std::filesystem::path& archive);

@@ -6,9 +6,9 @@
 
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "platform/Codepage.h"
 #include "platform/Stream.h"
 
 namespace pakton {
@@ -17,9 +17,25 @@ namespace {
 
 constexpr size_t kChunk = 1 << 20;
 constexpr unsigned long kUtf8NameFlag = 1u << 11;  // general purpose bit 11
+// Made on a Unix host (3), ZIP 4.5: unzip then restores the Unix mode kept in the external
+// attributes, so a package comes out of the archive ready to start.
+constexpr unsigned long kMadeByUnix = (3u << 8) | 45;
+constexpr unsigned long kRegularFile = 0100000;
 
 [[noreturn]] void Fail(const std::string& what, const std::filesystem::path& archive) {
   throw EArchiveError(what + ": " + archive.string());
+}
+
+bool IsAscii(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+// Anything its owner may run (the package) stays a program, everything else a plain file.
+unsigned long UnixAttributes(mode_t mode) {
+  const unsigned long permissions = (mode & S_IXUSR) ? 0755 : 0644;
+  return (kRegularFile | permissions) << 16;
 }
 
 zip_fileinfo FileInfo(const std::filesystem::path& file) {
@@ -27,6 +43,7 @@ zip_fileinfo FileInfo(const std::filesystem::path& file) {
   struct stat status {};
   std::time_t modified = std::time(nullptr);
   if (::stat(file.c_str(), &status) == 0) modified = status.st_mtime;
+  info.external_fa = UnixAttributes(status.st_mode);
   std::tm local{};
   ::localtime_r(&modified, &local);
   info.tmz_date.tm_sec = static_cast<unsigned>(local.tm_sec);
@@ -52,15 +69,15 @@ public:
 
   void Add(const std::filesystem::path& file) {
     TFileStream source(file, TFileMode::fmOpenRead);
-    const std::string utf8Name = file.filename().string();
-    const bool fitsOem = CanEncode(TCodepage::cpOem850, utf8Name);
-    const std::string storedName = fitsOem ? Utf8ToOem(utf8Name) : utf8Name;
+    // Plain ASCII reads alike everywhere; any other name is UTF-8 and says so, which
+    // unzip, Windows and Python all honour (a code-page name would depend on the reader).
+    const std::string name = file.filename().string();
     const zip_fileinfo info = FileInfo(file);
     const int zip64 = source.Size() >= 0xFFFFFFFFll ? 1 : 0;
-    if (zipOpenNewFileInZip4_64(FZip, storedName.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+    if (zipOpenNewFileInZip4_64(FZip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
                                 Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL,
-                                Z_DEFAULT_STRATEGY, nullptr, 0, 0,
-                                fitsOem ? 0 : kUtf8NameFlag, zip64) != ZIP_OK)
+                                Z_DEFAULT_STRATEGY, nullptr, 0, kMadeByUnix,
+                                IsAscii(name) ? 0 : kUtf8NameFlag, zip64) != ZIP_OK)
       Fail("Cannot add to the archive", FArchive);
     std::vector<char> buffer(kChunk);
     for (size_t got; (got = source.Read(buffer.data(), buffer.size())) > 0;)

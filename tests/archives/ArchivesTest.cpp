@@ -3,6 +3,7 @@
 #include "archives/Archives.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "TestSupport.h"
 
@@ -55,8 +56,58 @@ TEST_P(ArchivesTest, CabHoldsTheFileUnderItsNameAndPassesCabextract) {
 
 INSTANTIATE_TEST_SUITE_P(Names, ArchivesTest,
                          ::testing::Values(TNameCase{"paket1.exe", "paket1.exe", false},
-                                           TNameCase{"Päckchen.exe", "P\x84" "ckchen.exe", false},
+                                           TNameCase{"Päckchen.exe", "Päckchen.exe", true},
+                                           TNameCase{"Señal ½.exe", "Señal ½.exe", true},
                                            TNameCase{"小包.exe", "小包.exe", true}));
+
+// unzip converts names to the locale's character set, so it runs under a UTF-8 one.
+TProcessOptions Utf8Locale() { return {.Environment = {{"LC_ALL", "C.UTF-8"}}}; }
+
+// What two readers that did not make the archive see in its only entry.
+struct TEntryView {
+  std::string ZipInfo;  // unzip -Z: "-rwxr-xr-x  4.5 unx ..."
+  std::string Python;   // create_system, mode in octal, flag bits, name
+};
+
+TEntryView ViewOf(const std::filesystem::path& archive) {
+  const auto info = RunProcess({"unzip", "-Z", archive.string()}, Utf8Locale());
+  EXPECT_EQ(info.ExitCode, 0) << info.Err;
+  const auto python = RunProcess(
+      {"python3", "-c",
+       "import sys, zipfile\n"
+       "e = zipfile.ZipFile(sys.argv[1]).infolist()[0]\n"
+       "sys.stdout.buffer.write(('%d %o %d ' % (e.create_system, e.external_attr >> 16, e.flag_bits & 0x800))"
+       ".encode() + e.filename.encode('utf-8'))",
+       archive.string()});
+  EXPECT_EQ(python.ExitCode, 0) << python.Err;
+  return {info.Out, python.Out};
+}
+
+// A package comes out of the archive as a program under its own name; other files do not.
+TEST_P(ArchivesTest, ZipKeepsTheModeAndTheNameForEveryReader) {
+  for (const bool program : {true, false}) {
+    const TTempDir dir;
+    const auto file = dir.Write(GetParam().Name, "#!/bin/sh\necho gestartet\n");
+    std::filesystem::permissions(file, program ? std::filesystem::perms(0755) : std::filesystem::perms(0644));
+    const auto archive = dir / "out.zip";
+    WriteZipArchive(archive, file);
+
+    const std::string mode = program ? "755" : "644";
+    const TEntryView view = ViewOf(archive);
+    EXPECT_NE(view.ZipInfo.find(program ? "-rwxr-xr-x" : "-rw-r--r--"), std::string::npos) << view.ZipInfo;
+    EXPECT_NE(view.ZipInfo.find(" unx "), std::string::npos) << view.ZipInfo;
+    EXPECT_EQ(view.Python, "3 100" + mode + (GetParam().Utf8Flag ? " 2048 " : " 0 ") + GetParam().Name);
+
+    const auto unzipped = RunProcess({"unzip", "-q", archive.string(), "-d", (dir / "x").string()}, Utf8Locale());
+    ASSERT_EQ(unzipped.ExitCode, 0) << unzipped.Err;
+    struct stat status {};
+    ASSERT_EQ(::stat((dir / "x" / GetParam().Name).c_str(), &status), 0) << GetParam().Name;
+    EXPECT_EQ(status.st_mode & 0777, program ? 0755u : 0644u);
+    if (program) {
+      EXPECT_EQ(RunProcess({(dir / "x" / GetParam().Name).string()}).Out, "gestartet\n");
+    }
+  }
+}
 
 TEST(ArchivesErrorTest, DamagedOrMissingZipIsNotValid) {
   TTempDir dir;

@@ -172,6 +172,25 @@ TEST_F(CmdlineEndToEnd, SeriesWrappedInZipOrCab) {
   EXPECT_FALSE(fs::exists(Dir / "cab/name.pll"));  // PL makes no list
 }
 
+// What a recipient on Linux does with a ZIP output: unzip it and start the package inside.
+TEST_F(CmdlineEndToEnd, ZipOutputUnzipsToAPackageThatStarts) {
+  const auto run = Paktoncmd({"/P", "Geheim-1", "/T", "zipped/Grüße.exe", "/S", "src", "/C", "zip"});
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  const fs::path archive = Dir / "zipped/Grüße.zip";
+  ASSERT_TRUE(fs::exists(archive));
+  EXPECT_FALSE(fs::exists(Dir / "zipped/Grüße.exe"));
+
+  // unzip writes names in the locale's character set.
+  TProcessOptions unzipOptions = Options();
+  unzipOptions.Environment.emplace_back("LC_ALL", "C.UTF-8");
+  const auto unzipped = RunProcess({"unzip", "-q", archive.string(), "-d", (Dir / "unzipped").string()}, unzipOptions);
+  ASSERT_EQ(unzipped.ExitCode, 0) << unzipped.Err;
+  const fs::path package = Dir / "unzipped/Grüße.exe";
+  ASSERT_TRUE(fs::exists(package));
+  EXPECT_EQ(fs::status(package).permissions() & fs::perms::all, fs::perms(0755));
+  EXPECT_TRUE(Opens(package, "Geheim-1"));
+}
+
 TEST_F(CmdlineEndToEnd, GeneratedPasswords) {
   auto run = Paktoncmd({"/GEN", "n=5,c=12,P=Bbn,SA=4", "/T", "gen/g.exe", "/S", "src"});
   ASSERT_EQ(run.ExitCode, 0) << run.Err;
