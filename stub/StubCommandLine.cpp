@@ -53,6 +53,28 @@ bool TStubCommandLine::IsComplete(bool isInstaller) const {
   return !DirectPassword.empty() && (isInstaller || !DirectTargetDir.empty());
 }
 
+TInfoRequest InfoRequestOf(const std::vector<std::string>& args) {
+  if (args.size() != 1) return TInfoRequest::irNone;
+  if (args[0] == "--help" || args[0] == "-h") return TInfoRequest::irHelp;
+  return args[0] == "--version" ? TInfoRequest::irVersion : TInfoRequest::irNone;
+}
+
+std::string StubUsage(std::string_view program) {
+  std::string usage = "Aufruf: ";
+  usage.append(program).append(
+      " [DATEI.qlvp] [SCHALTER ...] [ANTWORTDATEIEN ...]\n"
+      "Schalter mit \"/\" oder \"-\", Groß- und Kleinschreibung egal:\n"
+      "  /p PASSWORT   öffnet das Paket mit diesem Passwort\n"
+      "  /t ORDNER     Zielordner; fehlende Ordner werden angelegt\n"
+      "  /f DATEI      Parameterdatei (INI, Abschnitt \"Params\": Password, Target, Execute, Open) statt /p, /t, /e, /o\n"
+      "  /e            startet nach dem Entpacken die Startdatei\n"
+      "  /o            öffnet nach dem Entpacken den Zielordner\n"
+      "  /u            ohne Wirkung\n"
+      "  /th THEMA     Vorschau einer Themendatei (nur als erstes Argument)\n"
+      "Mit Passwort und Zielordner (Installationspakete: Passwort allein) wird ohne Rückfrage entpackt.\n");
+  return usage;
+}
+
 bool IsThemePreviewRequest(const std::vector<std::string>& args) {
   return args.size() >= 2 && (IsSwitch(args[0], "th"));
 }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pakton {
@@ -28,6 +29,14 @@ struct TStubCommandLine {
   // Installer packages need only the password; others the target folder as well.
   bool IsComplete(bool isInstaller) const;
 };
+
+// "--help" or "-h" as the only argument asks for the switches, "--version" for the version;
+// any other command line is for the package.
+enum class TInfoRequest { irNone, irHelp, irVersion };
+TInfoRequest InfoRequestOf(const std::vector<std::string>& args);
+
+// The switches, one line each, as "--help" prints them; program is the name it was called by.
+std::string StubUsage(std::string_view program);
 
 // "/th THEME" as the first two arguments; the caller checks that the theme file exists.
 bool IsThemePreviewRequest(const std::vector<std::string>& args);

@@ -4,13 +4,14 @@
 // tests against a stand-in.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pakton {
 
 class TStubController {
 public:
-  virtual void OKClick(const std::string& typedPassword) = 0;
+  virtual void OKClick(std::string_view typedPassword) = 0;
   virtual void CancelClick() = 0;
   virtual void SetTargetFolder(const std::string& folder) = 0;
 

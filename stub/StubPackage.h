@@ -6,11 +6,14 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "package/ReplyBuilder.h"
 #include "platform/Bytes.h"
+#include "platform/SecretBytes.h"
 
 namespace pakton {
 
@@ -28,6 +31,7 @@ struct TPackageSections {
   TBytes Logo;                // Windows bitmap; empty when none
   TBytes Wave;                // WAVE voice note; empty when none
   bool HasEncryptedMessage = false;
+  bool HasKeyTable = true;    // the key table has a TABLE element; without one nothing opens it
 };
 
 struct TStubExtractEvents {
@@ -47,21 +51,21 @@ class TStubPackage {
 public:
   virtual ~TStubPackage() = default;
   // The master key the password opens, or nullopt; throws when the key table is damaged.
-  // between runs between two key-table entries so the front end stays responsive.
-  virtual std::optional<TBytes> FindMasterKey(const std::string& password,
-                                              const std::function<void()>& between) = 0;
+  // between runs after each key-table entry tried; an exception from it stops the search.
+  virtual std::optional<TSecretBytes> FindMasterKey(std::string_view password,
+                                                    const std::function<void()>& between) = 0;
   // Throws on damaged data or a write failure; files written so far stay.
-  virtual TStubExtractResult ExtractRecords(const TBytes& masterKey,
+  virtual TStubExtractResult ExtractRecords(std::span<const uint8_t> masterKey,
                                         const std::filesystem::path& folder,
                                         const TStubExtractEvents& events) = 0;
   // The confidential message as RTF text; empty when the package has none.
-  virtual std::string DecryptMessage(const TBytes& masterKey) = 0;
+  virtual std::string DecryptMessage(std::span<const uint8_t> masterKey) = 0;
 
   // The file the package was read from.
   virtual std::filesystem::path FileName() const = 0;
   // Creates target (replacing a file of that name) with a reply package of files under
   // the package's master key. Throws when target cannot be written.
-  virtual TReplyResult MakeReply(const TBytes& masterKey, const std::vector<std::filesystem::path>& files,
+  virtual TReplyResult MakeReply(std::span<const uint8_t> masterKey, const std::vector<std::filesystem::path>& files,
                                  const std::filesystem::path& target, TReplyForm form,
                                  const TReplyEvents& events) = 0;
 };

@@ -18,6 +18,7 @@ TPackageFile::TPackageFile(const std::filesystem::path& fileName)
   static_assert(sizeof(TSDFLayoutEx) == 18326);
   if (FReader.LayoutBlock().size() != sizeof FLayout) throw EPaktonError("No layout");
   std::memcpy(static_cast<void*>(&FLayout), FReader.LayoutBlock().data(), sizeof FLayout);
+  if (FReader.KeyTable().empty()) throw EPaktonError("No key table");
 }
 
 TPackageSections TPackageFile::Sections() {
@@ -32,16 +33,19 @@ TPackageSections TPackageFile::Sections() {
           .InfoText = ToString(FReader.ReadAttachment(FReader.RichTextFile())),
           .Logo = FReader.ReadAttachment(FReader.LogoFile()),
           .Wave = FReader.ReadAttachment(FReader.WaveFile()),
-          .HasEncryptedMessage = !FReader.EncryptedMessage().empty()};
+          .HasEncryptedMessage = !FReader.EncryptedMessage().empty(),
+          .HasKeyTable = HasKeyTable(FReader.KeyTable())};
 }
 
-std::optional<TBytes> TPackageFile::FindMasterKey(const std::string& password,
-                                                  const std::function<void()>& between) {
-  if (between) between();
-  return pakton::FindMasterKey(FReader.KeyTable(), password);
+std::optional<TSecretBytes> TPackageFile::FindMasterKey(std::string_view password,
+                                                        const std::function<void()>& between) {
+  auto key = pakton::FindMasterKey(FReader.KeyTable(), password, between);
+  if (!key) return std::nullopt;
+  TWipeOnExit wipe(*key);
+  return TSecretBytes(key->begin(), key->end());
 }
 
-TStubExtractResult TPackageFile::ExtractRecords(const TBytes& masterKey,
+TStubExtractResult TPackageFile::ExtractRecords(std::span<const uint8_t> masterKey,
                                                 const std::filesystem::path& folder,
                                                 const TStubExtractEvents& events) {
   std::string current;
@@ -67,10 +71,10 @@ TStubExtractResult TPackageFile::ExtractRecords(const TBytes& masterKey,
           .Cancelled = result.Cancelled};
 }
 
-std::string TPackageFile::DecryptMessage(const TBytes& masterKey) {
+std::string TPackageFile::DecryptMessage(std::span<const uint8_t> masterKey) {
   if (FReader.EncryptedMessage().empty()) return {};
-  TBytes plain = DecryptBytesCBC(FReader.EncryptedMessage(),
-                                 std::span<const uint8_t>(masterKey).first(32));
+  auto plain = DecryptBytesCBC(FReader.EncryptedMessage(),
+                                 masterKey.first(32));
   TWipeOnExit wipe(plain);
   // One byte per character in the ANSI code page; the writer keeps it 7-bit.
   std::string text;
@@ -81,7 +85,7 @@ std::string TPackageFile::DecryptMessage(const TBytes& masterKey) {
   return text;
 }
 
-TReplyResult TPackageFile::MakeReply(const TBytes& masterKey, const std::vector<std::filesystem::path>& files,
+TReplyResult TPackageFile::MakeReply(std::span<const uint8_t> masterKey, const std::vector<std::filesystem::path>& files,
                                      const std::filesystem::path& target, TReplyForm form,
                                      const TReplyEvents& events) {
   TFileStream out(target, TFileMode::fmReplace);

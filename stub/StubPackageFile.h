@@ -13,19 +13,20 @@ namespace pakton {
 
 class TPackageFile : public TStubPackage {
 public:
-  // Keeps the file open read-only for the program's life; throws when it is no package.
+  // Keeps the file open read-only for the program's life; throws when it is no package
+  // (an empty key table included).
   explicit TPackageFile(const std::filesystem::path& fileName);
 
   const TSDFLayoutEx& Layout() const { return FLayout; }
   TPackageSections Sections();
 
-  std::optional<TBytes> FindMasterKey(const std::string& password,
-                                      const std::function<void()>& between) override;
-  TStubExtractResult ExtractRecords(const TBytes& masterKey, const std::filesystem::path& folder,
+  std::optional<TSecretBytes> FindMasterKey(std::string_view password,
+                                            const std::function<void()>& between) override;
+  TStubExtractResult ExtractRecords(std::span<const uint8_t> masterKey, const std::filesystem::path& folder,
                                     const TStubExtractEvents& events) override;
-  std::string DecryptMessage(const TBytes& masterKey) override;
+  std::string DecryptMessage(std::span<const uint8_t> masterKey) override;
   std::filesystem::path FileName() const override { return FFileName; }
-  TReplyResult MakeReply(const TBytes& masterKey, const std::vector<std::filesystem::path>& files,
+  TReplyResult MakeReply(std::span<const uint8_t> masterKey, const std::vector<std::filesystem::path>& files,
                          const std::filesystem::path& target, TReplyForm form,
                          const TReplyEvents& events) override;
 

@@ -96,14 +96,17 @@ void TStubTerminal::Write(const std::string& text) {
   }
 }
 
-bool TStubTerminal::ReadHidden(const std::string& prompt, std::string& line) {
+bool TStubTerminal::ReadHidden(const std::string& prompt, TSecretString& line) {
   // Echo goes off before the prompt appears, so nothing typed after it is ever shown.
   TNoEcho noEcho(FIn);
   Write(prompt);
-  return ReadLine(line);
+  return ReadInto(line);
 }
 
-bool TStubTerminal::ReadLine(std::string& line) {
+bool TStubTerminal::ReadLine(std::string& line) { return ReadInto(line); }
+
+template <class TLine>
+bool TStubTerminal::ReadInto(TLine& line) {
   line.clear();
   char c;
   for (;;) {
@@ -168,8 +171,7 @@ void TStubTerminal::Run(Tfmmain& controller, const TTerminalTexts& texts, bool i
   if (reply)
     for (const auto& file : controller.ResponseList()) Write("  " + file + "\n");
   while (!FClosed && !controller.PasswordAccepted()) {
-    std::string password;
-    TWipeOnExit wipe(password);
+    TSecretString password;
     if (!ReadHidden(texts.PasswordLabel + ": ", password)) {
       Write("\n");
       return;

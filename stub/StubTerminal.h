@@ -8,6 +8,7 @@
 
 #include "StubView.h"
 #include "documents/RichText.h"
+#include "platform/SecretBytes.h"
 
 namespace pakton {
 
@@ -64,15 +65,21 @@ public:
   std::optional<std::filesystem::path> ChooseKeyFile(const std::string&, const std::string&) override {
     return std::nullopt;
   }
-  void ProcessMessages() override {}
+  // No input while the work runs: it runs directly.
+  bool RunsWorkAside() const override { return false; }
+  void AwaitEvents() override {}
+  void WakeUp() override {}
   void Close() override { FClosed = true; }
 
   // One line of input; false at the end of input. Without echo when asked and possible.
   bool ReadLine(std::string& line);
-  bool ReadHidden(const std::string& prompt, std::string& line);
+  bool ReadHidden(const std::string& prompt, TSecretString& line);
 
 private:
   void Write(const std::string& text);
+  // Reads up to the end of the line; false at the end of input before any character.
+  template <class TLine>
+  bool ReadInto(TLine& line);
   void EndProgressLine();
 
   int FIn;

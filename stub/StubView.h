@@ -57,8 +57,15 @@ public:
   virtual std::optional<std::filesystem::path> ChooseKeyFile(const std::string& title,
                                                              const std::string& filter) = 0;
 
-  // Lets the front end handle pending input during long work.
-  virtual void ProcessMessages() = 0;
+  // Long work: a front end with input to answer meanwhile (a window) lets it run on a thread
+  // of its own and waits in AwaitEvents on its own thread; one without (a terminal) says
+  // false, and the work runs directly.
+  virtual bool RunsWorkAside() const = 0;
+  // On the front end's thread: handles what comes (input, repaints) and returns after an
+  // event, a WakeUp or a short while.
+  virtual void AwaitEvents() = 0;
+  // From any thread: ends an AwaitEvents early.
+  virtual void WakeUp() = 0;
   virtual void Close() = 0;
 };
 

@@ -42,6 +42,9 @@ void Place(Fl_Widget* widget, const TRect& rect, int top) {
 
 TStubWindow::TStubWindow(const TWindowLook& look)
     : Fl_Double_Window(look.Width, look.Height), FLook(look) {
+  // Long work runs on a thread of its own and wakes this one up (Fl::awake), which needs
+  // the toolkit's lock set up once; this thread holds it except while it waits for events.
+  Fl::lock();
   border(0);
   begin();
   FGradient = new TGradientBox(0, 0, 1, 1);
@@ -241,6 +244,12 @@ void TStubWindow::SetTexts(const TWindowTexts& texts) {
   FFolderDialogTitle = texts.FolderDialogTitle;
 }
 
+void TStubWindow::SetApplicationTitle(const std::string& title) {
+  FApplicationTitle = title;
+  iconlabel(FApplicationTitle.c_str());
+  fl_message_title_default(FApplicationTitle.c_str());
+}
+
 void TStubWindow::SetLogo(const TBytes& bitmap, const std::string& address) {
   FLogoAddress = address;
   const auto image = DecodeBitmap(bitmap);
@@ -363,7 +372,10 @@ void TStubWindow::ShowMessageView(const std::string& rtf, const std::string& hea
 
 void TStubWindow::FocusPassword() { FPassword->take_focus(); }
 
-void TStubWindow::ProcessMessages() { Fl::check(); }
+// A short bound, so the work's end is seen even should a wake-up get lost.
+void TStubWindow::AwaitEvents() { Fl::wait(0.25); }
+
+void TStubWindow::WakeUp() { Fl::awake(); }
 
 void TStubWindow::Close() { hide(); }
 

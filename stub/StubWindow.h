@@ -45,6 +45,9 @@ public:
   void SetHelpAddress(const std::string& address);
   // Hints of the controls, the window title and the dialog titles.
   void SetTexts(const TWindowTexts& texts);
+  // The program's name towards the desktop (what a task bar shows for the minimised
+  // window) and the caption of message boxes that name none.
+  void SetApplicationTitle(const std::string& title);
   // A Windows bitmap; a click opens address unless it is empty.
   void SetLogo(const TBytes& bitmap, const std::string& address);
   // Shows the voice button, which plays the WAVE note.
@@ -76,7 +79,9 @@ public:
   void FocusOK() override;
   std::string ClipboardText() override;
   std::optional<std::filesystem::path> ChooseKeyFile(const std::string& title, const std::string& filter) override;
-  void ProcessMessages() override;
+  bool RunsWorkAside() const override { return true; }
+  void AwaitEvents() override;
+  void WakeUp() override;
   void Close() override;
 
   int handle(int event) override;
@@ -113,7 +118,7 @@ private:
 
   TWindowLook FLook;
   TStubController* FController = nullptr;
-  std::string FTitle, FCaption, FUrl, FHelpAddress, FStatus;
+  std::string FTitle, FApplicationTitle, FCaption, FUrl, FHelpAddress, FStatus;
   std::string FOKCaption, FCancelCaption, FPathLabel, FFolderDialogTitle;
   bool FInstaller = false;
   int FAlpha = 0;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -40,6 +41,25 @@ constexpr const char* kBuiltInNotice =
 std::filesystem::path OwnFile() {
   std::error_code error;
   return std::filesystem::read_symlink("/proc/self/exe", error);
+}
+
+// What the desktop calls the program: the product and the program file's own name.
+std::string ApplicationTitle() { return "Velmora Pakton " + OwnFile().stem().string(); }
+
+// "--help" and "--version" alone; true when one was answered.
+bool AnswerInfoRequest(const std::vector<std::string>& args, const char* program) {
+  switch (InfoRequestOf(args)) {
+    case TInfoRequest::irHelp:
+      std::fputs(StubUsage(std::filesystem::path(program ? program : "paktonstub").filename().string()).c_str(),
+                 stdout);
+      return true;
+    case TInfoRequest::irVersion:
+      std::fputs("Velmora Pakton " PAKTON_VERSION "\n", stdout);
+      return true;
+    case TInfoRequest::irNone:
+      break;
+  }
+  return false;
 }
 
 std::string RtfToPlainText(const std::string& rtf) {
@@ -117,6 +137,9 @@ int RunPreview(const std::filesystem::path& themeFile, double dpi) {
   TStubWindow window(ApplyLayout(layout, dpi));
   window.SetCaptionBar(theme.UrlText(), theme.Url());
   window.SetTexts(ApplyMessageTable(layout));
+  // A preview is known by the theme it shows.
+  window.SetApplicationTitle(theme.ThemeName());
+  window.SetTitle(theme.ThemeName());
   window.SetHelpAddress(AddressOrEmpty(GetLang(layout, miHelpAddress)));
   std::error_code missing;
   if (std::filesystem::is_regular_file(theme.LogoFile(), missing)) {
@@ -153,6 +176,7 @@ int RunWindow(const std::filesystem::path& file, const std::vector<std::string>&
   form.SetShowExplorer(look.Words.Explore);
   form.SetAutoHints(!look.Words.NoAutoHelp);
   window.SetTexts(ApplyMessageTable(layout));
+  window.SetApplicationTitle(ApplicationTitle());
   window.SetLogo(sections.Logo, AddressOrEmpty(getLang(miLogoAddress)));
   window.SetVoiceNote(sections.Wave);
   window.SetCaptionBar(sections.UrlText.empty()
@@ -173,7 +197,8 @@ int RunWindow(const std::filesystem::path& file, const std::vector<std::string>&
 }  // namespace pakton
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+  if (pakton::AnswerInfoRequest(args, argc > 0 ? argv[0] : nullptr)) return 0;
   const std::filesystem::path file = pakton::IsViewerFileArgument(args)
                                          ? std::filesystem::absolute(args[0])
                                          : pakton::OwnFile();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <system_error>
 
-#include "passwords/PasswordText.h"
 #include "platform/Errors.h"
 #include "platform/Folders.h"
 #include "platform/Mail.h"
@@ -22,10 +21,19 @@ std::string WithFileName(const std::string& message, const std::string& name) {
   return message + (blank || message.empty() ? "" : " ") + name;
 }
 
+// Thrown from the key search when the recipient cancels it; no std::exception, so no
+// handler of failures takes it.
+struct TSearchCancelled {};
+
 }  // namespace
 
 // Generated passwords are shown in dashed groups; the dashes are not part of the key.
-std::string StubPassword(const std::string& typed) { return StripDashes(Trim(typed)); }
+TSecretString StubPassword(std::string_view typed) {
+  TSecretString password;
+  for (const char c : Trim(typed))
+    if (c != '-') password += c;
+  return password;
+}
 
 TStubDesktop TStubDesktop::System() {
   return {.RunExtractedFile = [](const std::filesystem::path& file) { return StartFile(file); },
@@ -40,7 +48,8 @@ Tfmmain::Tfmmain(TStubView& view, TStubPackage& package, TPackageSections sectio
       FPackage(package),
       FSections(std::move(sections)),
       FGetLang(std::move(getLang)),
-      FDesktop(std::move(desktop)) {}
+      FDesktop(std::move(desktop)),
+      FWork(view) {}
 
 std::string Tfmmain::GetLang(int index) const {
   try {
@@ -90,7 +99,7 @@ bool Tfmmain::RunUnattended() {
   return true;
 }
 
-void Tfmmain::OKClick(const std::string& typedPassword) {
+void Tfmmain::OKClick(std::string_view typedPassword) {
   if (FBusy) return;
   if (FOKMeaning == TOKMeaning::okReply) {
     ReplyOKClick(typedPassword);
@@ -127,30 +136,24 @@ void Tfmmain::ShowFilesAndClose() {
   FView.Close();
 }
 
-bool Tfmmain::OpenPackage(const std::string& typedPassword) {
+bool Tfmmain::OpenPackage(std::string_view typedPassword) {
   FBusy = true;
   FView.SetBusy(true);
-  std::string password = StubPassword(typedPassword);
-  TWipeOnExit wipePassword(password);
-  std::optional<TBytes> key;
-  bool failed = false;
-  try {
-    key = FPackage.FindMasterKey(password, [this] { FView.ProcessMessages(); });
-  } catch (const std::exception&) {
-    failed = true;
-  }
-  if (!failed && !key) {
-    FView.Beep(true);
-    FView.ShowBox(GetLang(miWrongPassword), GetLang(miWindowTitle), TBoxKind::bkWarning);
-    FExitCode = 1;
-    FBusy = false;
-    FView.SetBusy(false);
-    if (++FErrorCounter > 2) FView.Close();
+  std::optional<TSecretBytes> key;
+  const TKeySearch search = SearchKey(typedPassword, key);
+  if (search == TKeySearch::ksWrongPassword || search == TKeySearch::ksNoTable) {
+    RefusePassword(search);
     return false;
   }
+  if (search == TKeySearch::ksCancelled) {
+    // Neither a wrong password nor an opening: the recipient may simply try again.
+    FView.SetStatus({});
+    EndAction();
+    return false;
+  }
+  bool failed = search == TKeySearch::ksFailed;
   FbValidPasswordFound = !failed;
   if (key) {
-    TWipeOnExit wipeKey(*key);
     try {
       Extract(*key, FSections.IsInstaller ? MakeInstallerFolder() : ResolveTargetFolder());
       ShowMessageOrFinish(*key);
@@ -167,9 +170,45 @@ bool Tfmmain::OpenPackage(const std::string& typedPassword) {
   FView.ShowProgress(false);
   if (!failed) FView.SetStatus(GetLang(miFilesDecrypted));
   FView.SetTitle(GetLang(miWindowTitle));
+  EndAction();
+  return FbValidPasswordFound && !failed;
+}
+
+// The master key the password opens. The search runs off the window's thread; cancel
+// stops it after the entry being tried.
+Tfmmain::TKeySearch Tfmmain::SearchKey(std::string_view typedPassword, std::optional<TSecretBytes>& key) {
+  if (!FSections.HasKeyTable) return TKeySearch::ksNoTable;
+  const TSecretString password = StubPassword(typedPassword);
+  try {
+    FWork.Run(
+        [&] {
+          key = FPackage.FindMasterKey(password, [this] {
+            if (FbCancel) throw TSearchCancelled();
+          });
+        },
+        WorkAside());
+  } catch (const TSearchCancelled&) {
+    return TKeySearch::ksCancelled;
+  } catch (const std::exception&) {
+    return TKeySearch::ksFailed;
+  }
+  return key ? TKeySearch::ksFound : TKeySearch::ksWrongPassword;
+}
+
+// A table without entries to try refuses every password alike, so it is no wrong guess:
+// no warning beep and no count towards the third.
+void Tfmmain::RefusePassword(TKeySearch search) {
+  const bool wrong = search == TKeySearch::ksWrongPassword;
+  if (wrong) FView.Beep(true);
+  FView.ShowBox(GetLang(miWrongPassword), GetLang(miWindowTitle), TBoxKind::bkWarning);
+  FExitCode = 1;
+  EndAction();
+  if (wrong && ++FErrorCounter > 2) FView.Close();
+}
+
+void Tfmmain::EndAction() {
   FView.SetBusy(false);
   FBusy = false;
-  return FbValidPasswordFound && !failed;
 }
 
 std::filesystem::path Tfmmain::ResolveTargetFolder() const {
@@ -181,37 +220,40 @@ std::filesystem::path Tfmmain::ResolveTargetFolder() const {
   return folder;
 }
 
-void Tfmmain::Extract(const TBytes& key, const std::filesystem::path& folder) {
+void Tfmmain::Extract(std::span<const uint8_t> key, const std::filesystem::path& folder) {
   if (!FUnattended) FView.ShowProgress(true);
   FPath = folder;
-  const auto status = [this](const std::string& text) {
-    if (!FUnattended) FView.SetStatus(text);
+  // Called on the work's thread: the window shows it on its own.
+  const auto show = [this](std::function<void()> action) {
+    if (!FUnattended) FWork.Show(std::move(action));
   };
   const TStubExtractEvents events{
       .OnDecryptStart =
-          [this, status](const std::string& name) {
-            status(name.empty() ? GetLang(miInitialising) : WithFileName(GetLang(miDecrypting), name));
+          [this, show](const std::string& name) {
+            show([this, name] {
+              FView.SetStatus(name.empty() ? GetLang(miInitialising) : WithFileName(GetLang(miDecrypting), name));
+            });
           },
       .OnInflateStart =
-          [this, status](const std::string& name) { status(WithFileName(GetLang(miUnpacking), name)); },
-      .OnProgress =
-          [this](int percent) {
-            if (FUnattended) return;
-            percent = std::clamp(percent, 0, 100);
-            FView.SetProgress(percent);
-            FView.SetTitle(std::to_string(percent) + " %");
+          [this, show](const std::string& name) {
+            show([this, name] { FView.SetStatus(WithFileName(GetLang(miUnpacking), name)); });
           },
-      .IsCancelled =
-          [this] {
-            FView.ProcessMessages();
-            return FbCancel;
-          }};
-  const TStubExtractResult result = FPackage.ExtractRecords(key, folder, events);
+      .OnProgress =
+          [this, show](int percent) {
+            percent = std::clamp(percent, 0, 100);
+            show([this, percent] {
+              FView.SetProgress(percent);
+              FView.SetTitle(std::to_string(percent) + " %");
+            });
+          },
+      .IsCancelled = [this] { return FbCancel.load(); }};
+  TStubExtractResult result;
+  FWork.Run([&] { result = FPackage.ExtractRecords(key, folder, events); }, WorkAside());
   FExecute = result.StartFile;
   FExtractedSize = result.ExtractedSize;
 }
 
-void Tfmmain::ShowMessageOrFinish(const TBytes& key) {
+void Tfmmain::ShowMessageOrFinish(std::span<const uint8_t> key) {
   const bool showMessage = !FbCancel && !FUnattended && FSections.HasEncryptedMessage;
   std::string message;
   if (showMessage) message = FPackage.DecryptMessage(key);

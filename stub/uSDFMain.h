@@ -3,18 +3,24 @@
 // button, the wrong-password counter, extraction with its progress and the after-actions.
 // The FLTK window and the terminal dialogue both drive it through TStubView.
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "StubCommandLine.h"
 #include "StubController.h"
 #include "StubPackage.h"
 #include "StubView.h"
+#include "StubWork.h"
 #include "documents/UlayoutEx.h"
 #include "platform/Bytes.h"
 #include "platform/Mail.h"
+#include "platform/SecretBytes.h"
 
 namespace pakton {
 
@@ -32,7 +38,7 @@ struct TStubDesktop {
 };
 
 // The typed password as the key table takes it: trimmed, dashes removed.
-std::string StubPassword(const std::string& typed);
+TSecretString StubPassword(std::string_view typed);
 
 class Tfmmain final : public TStubController {
 public:
@@ -49,11 +55,11 @@ public:
   // Opens the package at once when the command line carries enough; the window closes.
   bool RunUnattended();
 
-  void OKClick(const std::string& typedPassword) override;
+  void OKClick(std::string_view typedPassword) override;
   void CancelClick() override;
   void SetTargetFolder(const std::string& folder) override;
 
-  bool OpenPackage(const std::string& typedPassword);
+  bool OpenPackage(std::string_view typedPassword);
 
   // 0 after a successful unattended opening or an ordinary close, 1 when the package could
   // not be opened (wrong password, damaged data, cancelled unattended run).
@@ -77,7 +83,7 @@ public:
   void CollectReplyFiles(const std::vector<std::string>& dropped) override;
   void EnterReplyMode();
   // Writes the reply for the typed password; true on success.
-  bool MakeReply(const std::string& typedPassword);
+  bool MakeReply(std::string_view typedPassword);
   void SendReply(const std::filesystem::path& reply, const std::string& recipients, const std::string& subject);
   bool IsReplyMode() const { return FOKMeaning == TOKMeaning::okReply; }
   const std::vector<std::string>& ResponseList() const { return FResponseList; }
@@ -87,23 +93,30 @@ public:
 
 private:
   enum class TOKMeaning { okDecrypt, okShowFiles, okReply };
+  enum class TKeySearch { ksFound, ksWrongPassword, ksNoTable, ksCancelled, ksFailed };
 
+  // Long work runs aside while a window waits; unattended it runs directly.
+  bool WorkAside() const { return !FUnattended && FView.RunsWorkAside(); }
+  TKeySearch SearchKey(std::string_view typedPassword, std::optional<TSecretBytes>& key);
+  void RefusePassword(TKeySearch search);
+  void EndAction();
   std::filesystem::path ResolveTargetFolder() const;
-  void Extract(const TBytes& key, const std::filesystem::path& folder);
-  void ShowMessageOrFinish(const TBytes& key);
+  void Extract(std::span<const uint8_t> key, const std::filesystem::path& folder);
+  void ShowMessageOrFinish(std::span<const uint8_t> key);
   void ShowFilesAndClose();
   void WarnUnverifiedSignature(size_t argCount);
   void CollectStartArguments(const std::vector<std::string>& args);
-  void ReplyOKClick(const std::string& typedPassword);
+  void ReplyOKClick(std::string_view typedPassword);
   void FinishReply(bool made);
   TReplyForm ReplyForm() const;
-  void WriteReply(const TBytes& key, TReplyForm form);
+  void WriteReply(std::span<const uint8_t> key, TReplyForm form);
 
   TStubView& FView;
   TStubPackage& FPackage;
   TPackageSections FSections;
   TGetLang FGetLang;
   TStubDesktop FDesktop;
+  TStubWork FWork;
 
   TStubCommandLine FCommandLine;
   bool FValidCommandLine = false;
@@ -116,7 +129,7 @@ private:
   std::filesystem::path FExecute;
   int64_t FExtractedSize = 0;
   bool FBusy = false;
-  bool FbCancel = false;
+  std::atomic<bool> FbCancel = false;  // set by the window's thread, read by the work
   bool FUnattended = false;
   bool FStarted = false;  // the start file already ran
   int FExitCode = 0;

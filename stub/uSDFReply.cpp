@@ -96,7 +96,7 @@ void Tfmmain::EnterReplyMode() {
     FView.ShowHintBubble(FView.PasswordText().empty() ? THintAnchor::haPassword : THintAnchor::haOK);
 }
 
-void Tfmmain::ReplyOKClick(const std::string& typedPassword) {
+void Tfmmain::ReplyOKClick(std::string_view typedPassword) {
   FView.ShowProgress(true);
   if (TotalSize(FResponseList) > kMaxReplySize) {
     FView.ShowProgress(false);
@@ -110,33 +110,33 @@ void Tfmmain::ReplyOKClick(const std::string& typedPassword) {
     return;
   }
   FView.SetStatus(GetLang(miCreatingReply));
+  FbCancel = false;
   const bool made = MakeReply(typedPassword);
   FView.ShowProgress(false);
-  FinishReply(made);
+  // A search the recipient cancelled is no failure; the reply can be asked for again.
+  if (made || !FbCancel) FinishReply(made);
+  else FView.SetStatus({});
 }
 
-bool Tfmmain::MakeReply(const std::string& typedPassword) {
+bool Tfmmain::MakeReply(std::string_view typedPassword) {
   FBusy = true;
   FView.SetBusy(true);
-  std::string password = StubPassword(typedPassword);
-  TWipeOnExit wipePassword(password);
+  std::optional<TSecretBytes> key;
+  const TKeySearch search = SearchKey(typedPassword, key);
+  if (search == TKeySearch::ksWrongPassword || search == TKeySearch::ksNoTable)
+    FView.ShowBox(GetLang(miWrongPassword), GetLang(miWindowTitle), TBoxKind::bkWarning);
   bool made = false;
-  try {
-    std::optional<TBytes> key = FPackage.FindMasterKey(password, [this] { FView.ProcessMessages(); });
-    if (!key) {
-      FView.ShowBox(GetLang(miWrongPassword), GetLang(miWindowTitle), TBoxKind::bkWarning);
-    } else {
-      TWipeOnExit wipeKey(*key);
-      FbValidPasswordFound = true;
+  if (key) {
+    FbValidPasswordFound = true;
+    try {
       WriteReply(*key, ReplyForm());
       made = true;
+    } catch (const std::exception&) {
+      made = false;
     }
-  } catch (const std::exception&) {
-    made = false;
   }
   FExitCode = made ? 0 : 1;
-  FView.SetBusy(false);
-  FBusy = false;
+  EndAction();
   return made;
 }
 
@@ -147,24 +147,20 @@ TReplyForm Tfmmain::ReplyForm() const {
   return zip && !FIsDropedReply ? TReplyForm::rfProgram : TReplyForm::rfViewerRequired;
 }
 
-void Tfmmain::WriteReply(const TBytes& key, TReplyForm form) {
+void Tfmmain::WriteReply(std::span<const uint8_t> key, TReplyForm form) {
   const bool zip = form == TReplyForm::rfProgram;
   std::filesystem::path target = NextReplyFileName(FPackage.FileName(), zip ? ".zip" : ".qlvp");
   if (zip) target.replace_extension(".exe");
   const std::vector<std::filesystem::path> files(FResponseList.begin(), FResponseList.end());
+  // Called on the work's thread: the window shows it on its own.
   const TReplyEvents events{
       .OnReplyFile =
           [this](int index, int count, const std::filesystem::path& file) {
-            FView.SetStatus(std::to_string(index) + " / " + std::to_string(count) + " - " +
-                            file.filename().string());
-            FView.ProcessMessages();
+            FWork.Show([this, text = std::to_string(index) + " / " + std::to_string(count) + " - " +
+                                     file.filename().string()] { FView.SetStatus(text); });
           },
-      .OnFileCompress =
-          [this](int percent) {
-            FView.SetProgress(percent);
-            FView.ProcessMessages();
-          }};
-  FPackage.MakeReply(key, files, target, form, events);
+      .OnFileCompress = [this](int percent) { FWork.Show([this, percent] { FView.SetProgress(percent); }); }};
+  FWork.Run([&] { FPackage.MakeReply(key, files, target, form, events); }, WorkAside());
   FReplyFileName = target;
 }
 

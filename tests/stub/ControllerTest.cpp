@@ -2,9 +2,13 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <map>
+#include <thread>
 
 #include "TestSupport.h"
+#include "ThreadStartLimit.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
 #include "uSDFMain.h"
@@ -12,7 +16,8 @@
 namespace pakton {
 namespace {
 
-// Records what the controller shows, one line per call.
+// Records what the controller shows, one line per call, and whether any call came from
+// another thread than the one the view belongs to.
 class TRecordingView : public TStubView {
 public:
   std::vector<std::string> Log;
@@ -21,53 +26,63 @@ public:
   std::string Password;
   std::string Clipboard;
   std::optional<std::filesystem::path> KeyFile;
-  std::function<void()> OnProcessMessages;
+  bool Aside = false;                   // long work runs on a thread of its own
+  std::function<void()> OnAwaitEvents;  // what the recipient does while it runs
+  std::thread::id Owner = std::this_thread::get_id();
+  bool CalledFromElsewhere = false;
 
+  void Record(const std::string& line) {
+    if (std::this_thread::get_id() != Owner) CalledFromElsewhere = true;
+    Log.push_back(line);
+  }
   bool Has(const std::string& line) const {
     return std::find(Log.begin(), Log.end(), line) != Log.end();
   }
   void ShowBox(const std::string& text, const std::string& caption, TBoxKind) override {
-    Log.push_back("box " + caption + ": " + text);
+    Record("box " + caption + ": " + text);
   }
   bool AskYesNo(const std::string& text, const std::string& caption) override {
-    Log.push_back("ask " + caption + ": " + text);
+    Record("ask " + caption + ": " + text);
     return Answer;
   }
-  void Beep(bool warning) override { Log.push_back(warning ? "warning beep" : "beep"); }
-  void SetTitle(const std::string& title) override { Log.push_back("title " + title); }
-  void SetStatus(const std::string& text) override { Log.push_back("status " + text); }
-  void ShowProgress(bool visible) override { Log.push_back(visible ? "progress on" : "progress off"); }
-  void SetProgress(int percent) override { Log.push_back("progress " + std::to_string(percent)); }
+  void Beep(bool warning) override { Record(warning ? "warning beep" : "beep"); }
+  void SetTitle(const std::string& title) override { Record("title " + title); }
+  void SetStatus(const std::string& text) override { Record("status " + text); }
+  void ShowProgress(bool visible) override { Record(visible ? "progress on" : "progress off"); }
+  void SetProgress(int percent) override { Record("progress " + std::to_string(percent)); }
   void SetBusy(bool) override {}
-  void SetTargetFolder(const std::string& folder) override { Log.push_back("target " + folder); }
-  void SetInstallerMode(const std::string& caption) override { Log.push_back("installer " + caption); }
+  void SetTargetFolder(const std::string& folder) override { Record("target " + folder); }
+  void SetInstallerMode(const std::string& caption) override { Record("installer " + caption); }
   void SetOKButton(const std::string& caption, const std::string& hint) override {
-    Log.push_back("ok " + caption + "|" + hint);
+    Record("ok " + caption + "|" + hint);
   }
   void SetCancelButton(const std::string& caption, const std::string& hint) override {
-    Log.push_back("cancel " + caption + "|" + hint);
+    Record("cancel " + caption + "|" + hint);
   }
   void ShowMessageView(const std::string& rtf, const std::string& heading) override {
-    Log.push_back("message " + heading + ": " + rtf);
+    Record("message " + heading + ": " + rtf);
   }
-  void FocusPassword() override { Log.push_back("focus password"); }
+  void FocusPassword() override { Record("focus password"); }
   void ShowReplyMode(const std::string& caption, const std::string& hint) override {
-    Log.push_back("reply " + caption + "|" + hint);
+    Record("reply " + caption + "|" + hint);
   }
   void ShowHintBubble(THintAnchor anchor) override {
-    Log.push_back(anchor == THintAnchor::haOK ? "bubble ok" : "bubble password");
+    Record(anchor == THintAnchor::haOK ? "bubble ok" : "bubble password");
   }
   std::string PasswordText() const override { return Password; }
-  void SetPassword(const std::string& password) override { Log.push_back("password " + password); }
-  void FocusOK() override { Log.push_back("focus ok"); }
+  void SetPassword(const std::string& password) override { Record("password " + password); }
+  void FocusOK() override { Record("focus ok"); }
   std::string ClipboardText() override { return Clipboard; }
   std::optional<std::filesystem::path> ChooseKeyFile(const std::string& title, const std::string& filter) override {
-    Log.push_back("choose " + title + "|" + filter);
+    Record("choose " + title + "|" + filter);
     return KeyFile;
   }
-  void ProcessMessages() override {
-    if (OnProcessMessages) OnProcessMessages();
+  bool RunsWorkAside() const override { return Aside; }
+  void AwaitEvents() override {
+    if (OnAwaitEvents) OnAwaitEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  void WakeUp() override {}
   void Close() override { Closed = true; }
 };
 
@@ -76,18 +91,30 @@ class TFakePackage : public TStubPackage {
 public:
   bool WithStartFile = false;
   bool Damaged = false;
+  int Entries = 1;           // key-table entries every search tries
+  bool AwaitCancel = false;  // the extraction goes on until it is cancelled
   std::string Message;
   std::vector<std::string> Passwords;
+  std::atomic<int> Tried{0};
+  std::thread::id SearchThread, ExtractThread, ReplyThread;
 
-  std::optional<TBytes> FindMasterKey(const std::string& password,
-                                      const std::function<void()>& between) override {
-    Passwords.push_back(password);
-    between();
+  std::optional<TSecretBytes> FindMasterKey(std::string_view password,
+                                            const std::function<void()>& between) override {
+    SearchThread = std::this_thread::get_id();
+    Passwords.emplace_back(password);
+    for (int entry = 0; entry < Entries; ++entry) {
+      ++Tried;
+      between();
+      if (Entries > 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     if (password != "richtig") return std::nullopt;
-    return TBytes(100, 7);
+    return TSecretBytes(100, 7);
   }
-  TStubExtractResult ExtractRecords(const TBytes&, const std::filesystem::path& folder,
-                                const TStubExtractEvents& events) override {
+  TStubExtractResult ExtractRecords(std::span<const uint8_t>, const std::filesystem::path& folder,
+                                    const TStubExtractEvents& events) override {
+    ExtractThread = std::this_thread::get_id();
+    for (int wait = 0; AwaitCancel && wait < 20000 && !events.IsCancelled(); ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     events.OnDecryptStart("a.txt");
     events.OnProgress(50);
     events.OnInflateStart("a.txt");
@@ -98,14 +125,15 @@ public:
     result.Cancelled = events.IsCancelled();
     return result;
   }
-  std::string DecryptMessage(const TBytes&) override { return Message; }
+  std::string DecryptMessage(std::span<const uint8_t>) override { return Message; }
 
   // Replies: the package file lies in a test folder; a reply lists its files and form.
   std::filesystem::path File;
   std::vector<std::string> Replies;
   std::filesystem::path FileName() const override { return File; }
-  TReplyResult MakeReply(const TBytes&, const std::vector<std::filesystem::path>& files,
+  TReplyResult MakeReply(std::span<const uint8_t>, const std::vector<std::filesystem::path>& files,
                          const std::filesystem::path& target, TReplyForm form, const TReplyEvents& events) override {
+    ReplyThread = std::this_thread::get_id();
     std::string contents = form == TReplyForm::rfProgram ? "program" : "viewer";
     for (size_t i = 0; i < files.size(); ++i) {
       events.OnReplyFile(static_cast<int>(i + 1), static_cast<int>(files.size()), files[i]);
@@ -272,16 +300,117 @@ TEST_F(StubController, DamagedDataShowsTheDecryptionError) {
   EXPECT_FALSE(View.Closed);
 }
 
+// The search and the extraction run on a thread of their own; everything they report reaches
+// the view on its own thread, in the order of a run on one thread.
+TEST_F(StubController, WorkRunsAsideAndTheViewHearsOfItOnItsOwnThread) {
+  View.Aside = true;
+  auto form = Make();
+  ASSERT_TRUE(form.Startup({}, (Dir / "out").string()));
+  form.OKClick("falsch");
+  EXPECT_TRUE(View.Has("box M0: M9"));
+  EXPECT_EQ(form.ErrorCounter(), 1);
+  form.OKClick("richtig");
+  EXPECT_NE(Package.SearchThread, std::this_thread::get_id());
+  EXPECT_NE(Package.ExtractThread, std::this_thread::get_id());
+  EXPECT_FALSE(View.CalledFromElsewhere);
+  EXPECT_EQ(ReadWholeFile(Dir / "out/a.txt"), "inhalt");
+  const std::vector<std::string> shown(std::find(View.Log.begin(), View.Log.end(), "progress on"), View.Log.end());
+  EXPECT_EQ(shown, (std::vector<std::string>{"progress on", "status M11 a.txt", "progress 50", "title 50 %",
+                                             "status M18 a.txt", "beep", "ok M23|M34", "cancel M43|",
+                                             "progress off", "status M17", "title M0"}));
+  EXPECT_TRUE(form.IsOpened());
+  EXPECT_FALSE(form.IsBusy());
+}
+
+// Cancel while the key table is searched stops the search; it is neither a wrong password
+// nor an opening, and the next try starts afresh.
+TEST_F(StubController, CancelDuringTheSearchStopsIt) {
+  Package.Entries = 20000;  // far more than a cancel lets it try
+  View.Aside = true;
+  auto form = Make();
+  ASSERT_TRUE(form.Startup({}, (Dir / "out").string()));
+  View.OnAwaitEvents = [&] {
+    if (form.IsBusy() && Package.Tried >= 3) form.CancelClick();
+  };
+  form.OKClick("richtig");
+  EXPECT_LT(Package.Tried, Package.Entries);
+  EXPECT_FALSE(View.Has("box M0: M9"));
+  EXPECT_FALSE(View.Has("warning beep"));
+  EXPECT_EQ(form.ErrorCounter(), 0);
+  EXPECT_FALSE(form.PasswordAccepted());
+  EXPECT_FALSE(form.IsOpened());
+  EXPECT_FALSE(form.IsBusy());
+  EXPECT_EQ(form.ExitCode(), 0);
+  EXPECT_EQ(View.Log.back(), "status ");  // "please wait" no longer stands
+  EXPECT_FALSE(std::filesystem::exists(Dir / "out/a.txt"));
+  EXPECT_FALSE(View.Closed);
+
+  View.OnAwaitEvents = nullptr;
+  Package.Entries = 1;
+  form.OKClick("richtig");
+  EXPECT_TRUE(form.IsOpened());
+  EXPECT_EQ(ReadWholeFile(Dir / "out/a.txt"), "inhalt");
+}
+
 TEST_F(StubController, CancelStopsBetweenRecords) {
+  Package.AwaitCancel = true;
+  View.Aside = true;
   auto form = Make();
   form.Startup({}, Dir.Path().string());
-  View.OnProcessMessages = [&] {
-    if (form.IsBusy()) form.CancelClick();
+  View.OnAwaitEvents = [&] {
+    if (View.Has("progress on")) form.CancelClick();  // the files are being written
   };
   form.OKClick("richtig");
   EXPECT_FALSE(View.Closed);
   EXPECT_FALSE(View.Has("cancel M43|"));  // a cancelled run does not finish
   EXPECT_TRUE(View.Has("ok M23|M34"));
+  EXPECT_EQ(form.ExitCode(), 1);
+}
+
+// Without a thread for the work the recipient is told, as for any failure to open; it is
+// no wrong password.
+TEST_F(StubController, WorkWithoutAThreadIsAFailure) {
+  for (const int threads : {0, 1}) {  // none for the search; one for it, none for the files
+    SCOPED_TRACE(threads);
+    View = {};
+    View.Aside = true;
+    auto form = Make();
+    form.Startup({}, (Dir / "out").string());
+    {
+      const test::TThreadStartLimit limit(threads);
+      form.OKClick("richtig");
+      EXPECT_EQ(limit.Refused(), 1);
+    }
+    EXPECT_TRUE(View.Has("box M0: M16"));
+    EXPECT_FALSE(View.Has("box M0: M9"));
+    EXPECT_EQ(form.ErrorCounter(), 0);
+    EXPECT_EQ(form.ExitCode(), 1);
+    EXPECT_FALSE(form.IsBusy());
+    EXPECT_FALSE(std::filesystem::exists(Dir / "out/a.txt"));
+  }
+}
+
+// A key table without a TABLE element opens with no password: each try says so, without
+// the warning beep and without counting towards the third.
+TEST_F(StubController, TableWithoutEntriesRefusesWithoutCounting) {
+  Sections.HasKeyTable = false;
+  auto form = Make();
+  form.Startup({}, (Dir / "out").string());
+  for (int i = 0; i < 3; ++i) form.OKClick("richtig");
+  EXPECT_EQ(std::count(View.Log.begin(), View.Log.end(), "box M0: M9"), 3);
+  EXPECT_FALSE(View.Has("warning beep"));
+  EXPECT_EQ(form.ErrorCounter(), 0);
+  EXPECT_FALSE(View.Closed);
+  EXPECT_FALSE(form.IsBusy());
+  EXPECT_TRUE(Package.Passwords.empty());  // nothing to search
+
+  View = {};
+  auto unattended = Make();
+  unattended.Startup({"/p", "richtig", "/t", (Dir / "u").string()}, "x");
+  EXPECT_TRUE(unattended.RunUnattended());
+  EXPECT_TRUE(View.Has("box M0: M9"));
+  EXPECT_TRUE(View.Closed);
+  EXPECT_EQ(unattended.ExitCode(), 1);
 }
 
 TEST_F(StubController, ExploreOpensTheFolderAfterExtraction) {
@@ -370,12 +499,6 @@ protected:
     A = Dir.Write("in/a.txt", "A").string();
     B = Dir.Write("in/b.txt", "B").string();
   }
-  // A form in reply mode through the start arguments.
-  Tfmmain Replying(const std::vector<std::string>& files) {
-    auto form = Make();
-    form.Startup(files, "proposed");
-    return form;
-  }
   size_t Count(const std::string& line) const { return std::count(View.Log.begin(), View.Log.end(), line); }
 
   std::string A, B;
@@ -383,7 +506,8 @@ protected:
 
 TEST_F(StubReply, StartArgumentsThatNameFilesEnterReplyMode) {
   std::filesystem::create_directory(Dir / "folder");
-  auto form = Replying({A, (Dir / "missing.txt").string(), A, (Dir / "folder").string(), B});
+  auto form = Make();
+  form.Startup({A, (Dir / "missing.txt").string(), A, (Dir / "folder").string(), B}, "proposed");
   EXPECT_TRUE(form.IsReplyMode());
   EXPECT_EQ(form.ResponseList(), (std::vector<std::string>{A, B}));
   EXPECT_TRUE(View.Has("ok M35|M36"));
@@ -404,7 +528,9 @@ TEST_F(StubReply, StartArgumentsThatNameFilesEnterReplyMode) {
   };
   for (const Case& c : cases) {
     Sections = c.Sections;
-    EXPECT_EQ(Replying(c.Args).IsReplyMode(), c.Reply) << c.What;
+    auto started = Make();
+    started.Startup(c.Args, "proposed");
+    EXPECT_EQ(started.IsReplyMode(), c.Reply) << c.What;
   }
 }
 
@@ -450,7 +576,8 @@ TEST_F(StubReply, TotalSizeUpToOneHundredMebibytes) {
     std::filesystem::resize_file(big, static_cast<uintmax_t>(size) - 1);  // plus a.txt's one byte
     View = {};
     Package.Replies.clear();
-    auto form = Replying({A, big.string(), (Dir / "gone.txt").string()});
+    auto form = Make();
+    form.Startup({A, big.string(), (Dir / "gone.txt").string()}, "proposed");
     form.OKClick("richtig");
     EXPECT_EQ(Package.Replies.size(), accepted ? 1u : 0u) << size;
     EXPECT_EQ(View.Has("box Velmora Pakton: Die Größe der Dateien überschreitet das Maximum (100 MB)"), !accepted)
@@ -462,7 +589,8 @@ TEST_F(StubReply, ZipFormHoldsExactlyTheProgram) {
   Messages[46] = "zip";  // any case
   for (const char* expected : {"Reply_Paket(1).zip", "Reply_Paket(2).zip"}) {
     View = {};
-    auto form = Replying({A, B});
+    auto form = Make();
+    form.Startup({A, B}, "proposed");
     form.OKClick(" rich-tig ");
     EXPECT_EQ(Package.Passwords.back(), "richtig");
     EXPECT_EQ(form.ReplyFileName(), Dir / expected);
@@ -475,6 +603,31 @@ TEST_F(StubReply, ZipFormHoldsExactlyTheProgram) {
   EXPECT_EQ(listing.Out, "Reply_Paket(1).exe\n");
   const auto test = RunProcess({"unzip", "-p", (Dir / "Reply_Paket(2).zip").string()});
   EXPECT_EQ(test.Out, "program a.txt b.txt");
+}
+
+// The reply's search and writing run aside too; a cancelled search is no failed reply.
+TEST_F(StubReply, WrittenAsideAndCancelledWithoutAFailure) {
+  View.Aside = true;
+  Package.Entries = 20000;
+  auto form = Make();
+  form.Startup({A, B}, "proposed");
+  View.OnAwaitEvents = [&] {
+    if (form.IsBusy() && Package.Tried >= 3) form.CancelClick();
+  };
+  form.OKClick("richtig");
+  EXPECT_LT(Package.Tried, Package.Entries);
+  EXPECT_TRUE(Package.Replies.empty());
+  EXPECT_FALSE(View.Has("box Velmora Pakton: M41"));
+  EXPECT_TRUE(form.IsReplyMode());
+
+  View.OnAwaitEvents = nullptr;
+  Package.Entries = 1;
+  form.OKClick("richtig");
+  EXPECT_EQ(Package.Replies, std::vector<std::string>{"Reply_Paket(1).exe"});
+  EXPECT_NE(Package.ReplyThread, std::this_thread::get_id());
+  EXPECT_FALSE(View.CalledFromElsewhere);
+  EXPECT_TRUE(View.Has("status 2 / 2 - b.txt"));
+  EXPECT_TRUE(View.Has("status M40"));
 }
 
 TEST_F(StubReply, ViewerRequiredFormUnlessZipIsAskedForAndPossible) {
@@ -504,7 +657,8 @@ TEST_F(StubReply, ViewerRequiredFormUnlessZipIsAskedForAndPossible) {
 
 TEST_F(StubReply, SuccessOffersTheReplyThenMails) {
   Messages[44] = " anna@example.org ;; bob@example.org";
-  auto form = Replying({A});
+  auto form = Make();
+  form.Startup({A}, "proposed");
   form.OKClick("richtig");
   const std::string reply = (Dir / "Reply_Paket(1).zip").string();
   EXPECT_TRUE(View.Has("status M38"));
@@ -536,7 +690,8 @@ TEST_F(StubReply, MailSettings) {
     Messages = {{42, ""}, {44, c.Recipients}, {45, c.Subject}, {46, "ZIP"}};
     std::filesystem::remove(Dir / "Reply_Paket(1).zip");
     Desktop.Calls.clear();
-    auto form = Replying({A});
+    auto form = Make();
+    form.Startup({A}, "proposed");
     form.OKClick("richtig");
     const std::vector<std::string> expected =
         *c.Mail ? std::vector<std::string>{std::string(c.Mail) + " with " + (Dir / "Reply_Paket(1).zip").string()}
@@ -546,13 +701,15 @@ TEST_F(StubReply, MailSettings) {
 
   Desktop.MailClient = false;
   View = {};
-  auto form = Replying({A});
+  auto form = Make();
+  form.Startup({A}, "proposed");
   form.OKClick("richtig");
   EXPECT_TRUE(View.Has("box Velmora Pakton: M47"));
 }
 
 TEST_F(StubReply, WrongOrEmptyPasswordKeepsTheList) {
-  auto form = Replying({A});
+  auto form = Make();
+  form.Startup({A}, "proposed");
   form.OKClick("  ");
   EXPECT_TRUE(View.Has("box M0: M20"));
   EXPECT_TRUE(View.Has("focus password"));

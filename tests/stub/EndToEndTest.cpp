@@ -63,11 +63,11 @@ protected:
       writer.StartAfterInstall = script.string();
     }
     writer.RichTextFile = info.string();
-    writer.PasswordList = options.Passwords;
+    writer.PasswordList.assign(options.Passwords.begin(), options.Passwords.end());
     for (const auto& [index, text] : options.Messages)
       writer.SDFLayout.MessageTable.Entries[static_cast<size_t>(index)].SetText(text);
     writer.IsInstaller = options.Installer;
-    writer.MessageToEncrypt = options.Message;
+    writer.MessageToEncrypt = decltype(writer.MessageToEncrypt)(options.Message);
     writer.UserMessage = options.Question;
     writer.ProcessFiles();
     return Dir / name;

@@ -47,7 +47,7 @@ public:
 TEST(StubTerminal, PasswordIsReadWithoutEcho) {
   TPseudoTerminal pty;
   TStubTerminal terminal(pty.Slave, pty.Slave, nullptr);
-  std::string password;
+  TSecretString password;
   std::thread reader([&] { terminal.ReadHidden("Passwort: ", password); });
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (pty.EchoOn() && std::chrono::steady_clock::now() < deadline)
@@ -141,7 +141,7 @@ TEST(StubTerminal, EndOfInputIsNo) {
   ::close(pipeFds[1]);
   TStubTerminal terminal(pipeFds[0], STDERR_FILENO, nullptr);
   EXPECT_FALSE(terminal.AskYesNo("?", ""));
-  std::string line;
+  TSecretString line;
   EXPECT_FALSE(terminal.ReadHidden("Passwort: ", line));  // no terminal: no echo change, no crash
   ::close(pipeFds[0]);
 }

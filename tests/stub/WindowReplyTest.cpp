@@ -21,15 +21,16 @@ namespace {
 // Nothing behind the window but what a drop and a key import ask for.
 class TIdlePackage : public TStubPackage {
 public:
-  std::optional<TBytes> FindMasterKey(const std::string&, const std::function<void()>&) override {
+  std::optional<TSecretBytes> FindMasterKey(std::string_view, const std::function<void()>&) override {
     return std::nullopt;
   }
-  TStubExtractResult ExtractRecords(const TBytes&, const std::filesystem::path&, const TStubExtractEvents&) override {
+  TStubExtractResult ExtractRecords(std::span<const uint8_t>, const std::filesystem::path&,
+                                    const TStubExtractEvents&) override {
     return {};
   }
-  std::string DecryptMessage(const TBytes&) override { return {}; }
+  std::string DecryptMessage(std::span<const uint8_t>) override { return {}; }
   std::filesystem::path FileName() const override { return "/nowhere/Paket.exe"; }
-  TReplyResult MakeReply(const TBytes&, const std::vector<std::filesystem::path>&, const std::filesystem::path&,
+  TReplyResult MakeReply(std::span<const uint8_t>, const std::vector<std::filesystem::path>&, const std::filesystem::path&,
                          TReplyForm, const TReplyEvents&) override {
     return {};
   }
