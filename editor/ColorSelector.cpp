@@ -41,7 +41,7 @@ TColorSelector::TColorSelector(TColorDialogs& dialogs, const QString& hint, QWid
   auto* menu = new QMenu(this);
   for (const auto& [name, color] : kMenuColors) {
     const TColor value = color;
-    menu->addAction(Swatch(value, QSize(16, 16)), QString::fromUtf8(name), this, [this, value] { SetColor(value); });
+    menu->addAction(Swatch(value, QSize(16, 16)), QString::fromUtf8(name), this, [this, value] { Choose(value); });
   }
   menu->addSeparator();
   menu->addAction(MoreColorsText(), this, &TColorSelector::ChooseFromDialog);
@@ -56,8 +56,13 @@ void TColorSelector::SetColor(TColor color) {
   emit ColorChanged(color);
 }
 
+void TColorSelector::Choose(TColor color) {
+  SetColor(color);
+  emit Chosen(color);
+}
+
 void TColorSelector::ChooseFromDialog() {
-  if (const auto chosen = FDialogs.ChooseColor(ToQColor(FColor), FHint)) SetColor(ToTColor(*chosen));
+  if (const auto chosen = FDialogs.ChooseColor(ToQColor(FColor), FHint)) Choose(ToTColor(*chosen));
 }
 
 void TColorSelector::ShowColor() { setIcon(Swatch(FColor, iconSize())); }

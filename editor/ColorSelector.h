@@ -24,8 +24,11 @@ public:
 
 signals:
   void ColorChanged(TColor color);
+  // The user picked color from the menu or the dialog (also when it did not change).
+  void Chosen(TColor color);
 
 private:
+  void Choose(TColor color);
   void ChooseFromDialog();
   void ShowColor();
 

@@ -6,11 +6,12 @@
 #include <QToolButton>
 
 #include "editor/ColorSelector.h"
+#include "editor/Pipette.h"
 
 namespace pakton {
 
-TEditorToolBar::TEditorToolBar(TColorDialogs& colorDialogs, QWidget* parent)
-    : QWidget(parent), FTools(new QButtonGroup(this)) {
+TEditorToolBar::TEditorToolBar(TColorDialogs& colorDialogs, TPipette& pipette, QWidget* parent)
+    : QWidget(parent), FPipette(pipette), FTools(new QButtonGroup(this)) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   auto* tools = new QGroupBox(QStringLiteral("Werkzeuge"), this);
@@ -30,6 +31,12 @@ TEditorToolBar::TEditorToolBar(TColorDialogs& colorDialogs, QWidget* parent)
   newTheme->setToolTip(QStringLiteral("Das Thema auf die Vorgaben zurücksetzen"));
   connect(newTheme, &QToolButton::clicked, this, &TEditorToolBar::NewThemeRequested);
   toolRow->addWidget(newTheme);
+  auto* fitLogo = new QToolButton(tools);
+  fitLogo->setObjectName(QStringLiteral("btnLogoAnpassen"));
+  fitLogo->setText(QStringLiteral("Logo anpassen"));
+  fitLogo->setToolTip(QStringLiteral("Das Logo in die Größe seines Felds bringen"));
+  connect(fitLogo, &QToolButton::clicked, this, &TEditorToolBar::FitLogoRequested);
+  toolRow->addWidget(fitLogo);
   row->addWidget(tools);
 
   auto* colors = new QGroupBox(QStringLiteral("Farben"), this);
@@ -47,6 +54,13 @@ TEditorToolBar::TEditorToolBar(TColorDialogs& colorDialogs, QWidget* parent)
   colorRow->addWidget(selLeftColor);
   colorRow->addWidget(copy);
   colorRow->addWidget(selRightColor);
+  btnPipette = new TPipetteButton(colors);
+  btnPipette->setObjectName(QStringLiteral("btnPipette"));
+  if (btnPipette->isEnabled())
+    btnPipette->setToolTip(QStringLiteral("Pipette: linke Maustaste füllt die linke Farbe, rechte schaltet sie ein "
+                                          "und aus und füllt die rechte; Klick oder Esc beendet"));
+  connect(btnPipette, &TPipetteButton::Pressed, this, &TEditorToolBar::StartPipette);
+  colorRow->addWidget(btnPipette);
   row->addWidget(colors);
   row->addStretch();
   SetTool(TEditorTool::etPosition);
@@ -75,6 +89,16 @@ TColor TEditorToolBar::ColorOf(TMouseButton button) const {
 
 TColor TEditorToolBar::OtherColor(TMouseButton button) const {
   return ColorOf(button == TMouseButton::mbLeft ? TMouseButton::mbRight : TMouseButton::mbLeft);
+}
+
+// The right button switches the pipette off again when it runs; a press while it runs never
+// gets here, as the running pipette holds the mouse.
+void TEditorToolBar::StartPipette(TMouseButton button) {
+  FPipette.Start(btnPipette, [this, button](TColor color) { SetColor(button, color); });
+}
+
+void TEditorToolBar::SetColor(TMouseButton button, TColor color) {
+  (button == TMouseButton::mbLeft ? selLeftColor : selRightColor)->SetColor(color);
 }
 
 void TEditorToolBar::SetColors(TColor left, TColor right) {

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "editor/PreviewPicture.h"
 #include "editor/ThemeDocument.h"
 #include "gui/QtConvert.h"
 #include "platform/Text.h"
@@ -15,9 +16,6 @@ namespace {
 using enum TWindowElement;
 
 constexpr int kCaptionHeight = kDesignWindow.CaptionHeight;
-
-const char* const kSampleInfoText =
-    "Beispieltext: Hier zeigt das Paket seinen Infotext und nach dem Entschlüsseln die vertrauliche Nachricht.";
 
 QRect WindowRect(const TRect& r) { return {r.Left, r.Top + kCaptionHeight, r.Width, r.Height}; }
 
@@ -78,18 +76,12 @@ QPoint TMockupView::CentreOf(TWindowElement element) const {
   return {};
 }
 
-TMockupContent TMockupView::Content() const {
-  TMockupContent content;
-  content.CaptionText = ToQString(FDocument.Text(weCaptionBar));
-  content.Logo = FLogo;
-  content.InfoText = QString::fromUtf8(kSampleInfoText);
-  return content;
-}
+TMockupContent TMockupView::Content() const { return MockupContent(ToQString(FDocument.Text(weCaptionBar)), FLogo); }
 
 QImage TMockupView::RenderPlain(const QSize& size) const {
   TMockupPainter painter(FDocument.Layout());
   painter.Content = Content();
-  return painter.Render(size);
+  return ResampledRender(painter, size);
 }
 
 void TMockupView::paintEvent(QPaintEvent*) {

@@ -28,7 +28,7 @@ public:
   // background's: a place no element covers).
   QPoint CentreOf(TWindowElement element) const;
   // The window as the stub shows it, without the selection and the placeholders, drawn at
-  // the design size and resampled to size.
+  // the design size and resampled to size with Lanczos-3.
   QImage RenderPlain(const QSize& size) const;
 
   QSize sizeHint() const override;

@@ -21,9 +21,11 @@
 #include "editor/EditorSettings.h"
 #include "editor/EditorTitle.h"
 #include "editor/EditorToolBar.h"
+#include "editor/LogoImage.h"
 #include "editor/LogoPage.h"
 #include "editor/MessagesPage.h"
 #include "editor/MockupView.h"
+#include "editor/Pipette.h"
 #include "editor/ThemeBar.h"
 #include "editor/ThemeNames.h"
 #include "editor/ThemeWriter.h"
@@ -107,6 +109,7 @@ void TForm1::ApplyServices(TEditorServices services) {
   if (!FServices.Fonts) FServices.Fonts = std::make_unique<TQtFontDialogs>(this);
   if (!FServices.Processes) FServices.Processes = std::make_unique<TQtProcessStarter>();
   if (!FServices.Sounds) FServices.Sounds = std::make_unique<TQtSounds>();
+  if (!FServices.LogoDialogs) FServices.LogoDialogs = std::make_unique<TQtLogoDialogs>(this);
   if (!FServices.ChooseTheme)
     FServices.ChooseTheme = [boxes = FServices.Boxes.get()](QWidget* parent, const QString& folder) {
       return RunThemeSelection(*boxes, parent, folder);
@@ -115,11 +118,17 @@ void TForm1::ApplyServices(TEditorServices services) {
 }
 
 void TForm1::BuildPages() {
+  FPipette = new TPipette(this);
   tabPages = new QTabWidget(this);
   tabPages->setObjectName(QStringLiteral("tabPages"));
   tabPages->addTab(BuildLayoutPage(), QStringLiteral("Layout"));
-  FLogoPage = new TLogoPage(*FServices.Boxes, *FServices.Files, tabPages);
+  FLogoPage = new TLogoPage({*FServices.Boxes, *FServices.Files, *FServices.Colors, *FServices.LogoDialogs, *FPipette},
+                            tabPages);
   FLogoPage->setObjectName(QStringLiteral("pageLogo"));
+  FLogoPage->SetLogoBox([this] {
+    const TRect box = FDocument.Bounds(TWindowElement::weLogo);
+    return TPixelSize{box.Width, box.Height};
+  });
   tabPages->addTab(FLogoPage, QStringLiteral("Logo"));
   FMessagesPage = new TMessagesPage(FDocument, *FServices.Boxes, *FServices.Files, tabPages);
   FMessagesPage->setObjectName(QStringLiteral("pageMeldungen"));
@@ -144,7 +153,7 @@ QWidget* TForm1::BuildLayoutPage() {
   auto* page = new QWidget(this);
   page->setObjectName(QStringLiteral("pageLayout"));
   auto* column = new QVBoxLayout(page);
-  FToolBar = new TEditorToolBar(*FServices.Colors, page);
+  FToolBar = new TEditorToolBar(*FServices.Colors, *FPipette, page);
   FToolBar->SetColors(kDefaultLeftColor, kDefaultRightColor);
   column->addWidget(FToolBar);
   lblPageCaption = new QLabel(page);
@@ -158,8 +167,9 @@ QWidget* TForm1::BuildLayoutPage() {
 
   connect(FToolBar, &TEditorToolBar::ToolChanged, pnlTemplateA, &TMockupView::SetTool);
   connect(FToolBar, &TEditorToolBar::NewThemeRequested, this, &TForm1::NewTheme);
+  connect(FToolBar, &TEditorToolBar::FitLogoRequested, this, [this] { FLogoPage->FitToBox(); });
   connect(FToolBar, &TEditorToolBar::LeftColorChanged, this,
-          [this](TColor color) { FLogoPage->SetBackground(ToQColor(color)); });
+          [this](TColor color) { FLogoPage->SetBackground(color); });
   connect(pnlTemplateA, &TMockupView::SelectionChanged, this, &TForm1::OnSelectionChanged);
   connect(pnlTemplateA, &TMockupView::ElementReleased, this,
           [this](TWindowElement element, TMouseButton button, bool ctrl) {
@@ -244,6 +254,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     }
   }
   FPreview->Stop();
+  FPipette->Stop();
   SaveSettings();
   event->accept();
 }
@@ -287,8 +298,8 @@ bool TForm1::LoadShowingErrors(const std::filesystem::path& file) {
 
 void TForm1::ShowTheme(const QImage& logo) {
   FHandle.Detach();
-  pnlTemplateA->SetLogo(logo);
   FLogoPage->SetLogo(logo);
+  pnlTemplateA->SetLogo(FLogoPage->Logo());
   FMessagesPage->Refresh();
   ShowThemeName();
   statusBar()->clearMessage();
@@ -369,7 +380,7 @@ bool TForm1::WriteTheme(const std::filesystem::path& file, const std::string& na
   pnlTemplateA->update();
   try {
     const TSDFThemeEx theme =
-        WriteThemeFiles(FDocument, pnlTemplateA->Logo(), pnlTemplateA->RenderPlain(kPreviewSize), file, name);
+        WriteThemeFiles(FDocument, FLogoPage->Logo(), pnlTemplateA->RenderPlain(kPreviewSize), file, name);
     FDocument.Saved(theme, file);
   } catch (const std::exception& error) {
     FServices.Boxes->Show(Text("Das Thema kann nicht gespeichert werden:\n") + ToQString(error.what()), EditorTitle(),
@@ -386,8 +397,9 @@ void TForm1::NewTheme() {
     return;
   if (!OfferToSave(Text("Die aktuelle Themedatei wurde geändert!\nMöchten Sie die Änderungen speichern?"))) return;
   FDocument.NewTheme();
-  const QImage standardLogo(PathToQString(FFolders.Program / kStandardLogo));
-  ShowTheme(standardLogo.isNull() ? QImage() : Flattened(standardLogo, ToQColor(kStandardLogoBackground)));
+  const TRect box = FDocument.Bounds(TWindowElement::weLogo);
+  ShowTheme(FittedLogo(StoredLogo(QImage(PathToQString(FFolders.Program / kStandardLogo)), kStandardLogoBackground),
+                       {box.Width, box.Height}));
 }
 
 void TForm1::LoadTheme() {

@@ -14,6 +14,7 @@
 
 #include "editor/FontDialogs.h"
 #include "editor/Handles.h"
+#include "editor/LogoDialogs.h"
 #include "editor/ThemeDocument.h"
 #include "gui/ColorDialogs.h"
 #include "gui/FileDialogs.h"
@@ -33,6 +34,7 @@ class TEditorToolBar;
 class TLogoPage;
 class TMessagesPage;
 class TMockupView;
+class TPipette;
 class TThemeBar;
 class TToolRunner;
 class TViewerPreview;
@@ -56,6 +58,7 @@ struct TEditorServices {
   std::unique_ptr<TFontDialogs> Fonts;
   std::unique_ptr<TProcessStarter> Processes;
   std::unique_ptr<TSounds> Sounds;
+  std::unique_ptr<TLogoDialogs> LogoDialogs;
   // The theme selection with its delete button: the chosen theme file, empty when cancelled.
   std::function<QString(QWidget* parent, const QString& folder)> ChooseTheme;
   std::optional<THelpOpener> Help;
@@ -127,6 +130,7 @@ private:
   QLabel* lblPageCaption = nullptr;
   TMockupView* pnlTemplateA = nullptr;
   TThemeBar* FThemeBar = nullptr;
+  TPipette* FPipette = nullptr;
   TLogoPage* FLogoPage = nullptr;
   TMessagesPage* FMessagesPage = nullptr;
   std::unique_ptr<TToolRunner> FTools;

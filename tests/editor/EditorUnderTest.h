@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "RecordingFontDialogs.h"
+#include "RecordingLogoDialogs.h"
 #include "TestSupport.h"
 #include "doubles/FakeProcessStarter.h"
 #include "doubles/RecordingColorDialogs.h"
@@ -47,6 +48,7 @@ public:
     services.Fonts.reset(Fonts = new TRecordingFontDialogs);
     services.Processes.reset(Processes = new TFakeProcessStarter);
     services.Sounds.reset(Sounds = new TRecordingSounds);
+    services.LogoDialogs.reset(LogoDialogs = new TRecordingLogoDialogs);
     services.ChooseTheme = [this](QWidget*, const QString& folder) {
       ChoiceFolder = folder;
       return ChosenTheme;
@@ -76,6 +78,7 @@ public:
   TRecordingFontDialogs* Fonts = nullptr;
   TFakeProcessStarter* Processes = nullptr;
   TRecordingSounds* Sounds = nullptr;
+  TRecordingLogoDialogs* LogoDialogs = nullptr;
   QString ChosenTheme, ChoiceFolder;
   std::vector<QUrl> OpenedHelp;
   std::unique_ptr<TForm1> Form;

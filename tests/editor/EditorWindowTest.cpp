@@ -13,6 +13,7 @@
 #include "StubBitmap.h"
 #include "editor/ColorSelector.h"
 #include "editor/EditorDefaults.h"
+#include "editor/LogoPixels.h"
 #include "editor/ThemeNames.h"
 #include "look/LayoutLook.h"
 #include "platform/Files.h"
@@ -70,6 +71,14 @@ private:
     QVERIFY(Document().Modified());
   }
   QString ThemeQString(const std::string& name) const { return PathToQString(E->Theme(name)); }
+  void ShowLogoPage() { Control<QTabWidget>("tabPages")->setCurrentIndex(1); }
+  void OpenLogo(const QImage& image) {
+    const auto picture = E->Dir / "logo-quelle.png";
+    QVERIFY(image.save(PathToQString(picture)));
+    E->Files->Answers = {PathToQString(picture)};
+    Control("btnLogoOeffnen")->click();
+    QVERIFY(E->Files->Answers.empty());
+  }
 
 private slots:
   void init() { E = std::make_unique<test::TEditorUnderTest>(); }
@@ -307,21 +316,178 @@ private slots:
     Click(weProgress);  // no caption: nothing asked
   }
 
+  // --- The logo page ------------------------------------------------------------------
+
   void theLogoPageTakesTheLogoAndThePositionTool() {
     E->Start();
     UseTool("btnSchrift");
-    Control<QTabWidget>("tabPages")->setCurrentIndex(1);
+    ShowLogoPage();
     QVERIFY(Control("btnPosition")->isChecked());
-    const auto picture = E->Dir / "bild.png";
     QImage image(40, 20, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
-    QVERIFY(image.save(PathToQString(picture)));
     Control<TColorSelector>("selLinkeFarbe")->SetColor(0x0000FF);
-    E->Files->Answers = {PathToQString(picture)};
-    Control<QPushButton>("btnLogoOeffnen")->click();
+    OpenLogo(image);
     QCOMPARE(E->Mockup().Logo().size(), QSize(40, 20));
     QCOMPARE(E->Mockup().Logo().pixelColor(5, 5), QColor(Qt::red));  // transparent: the left colour
     QVERIFY(Document().Modified());
+  }
+
+  // Transparent parts take the background colour, half-transparent ones a blend; the file is
+  // the uncompressed 24-bit bitmap the stub reads, read here field by field.
+  void aTransparentPictureIsStoredFlatOnItsBackgroundAsA24BitBitmap() {
+    E->Start();
+    QImage image(5, 3, QImage::Format_ARGB32);  // 5 x 3 bytes per row: padded to 16
+    image.fill(Qt::transparent);
+    image.setPixelColor(0, 0, QColor(255, 0, 0));
+    image.setPixelColor(4, 2, QColor(0, 0, 255));
+    image.setPixelColor(2, 1, QColor(0, 255, 0, 128));
+    Control<TColorSelector>("selLinkeFarbe")->SetColor(RGBColor(10, 20, 30));
+    OpenLogo(image);
+    E->Inputs->Answers = {QStringLiteral("Transparent")};
+    QVERIFY(Form().SaveTheme());
+    const std::string bmp = ReadWholeFile(E->Folders.Themes / "Transparent.bmp");
+    const auto u16 = [&](size_t at) { return unsigned(uint8_t(bmp[at])) | unsigned(uint8_t(bmp[at + 1])) << 8; };
+    const auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+    QCOMPARE(bmp.substr(0, 2), std::string("BM"));
+    QCOMPARE(size_t{u32(2)}, bmp.size());
+    const size_t pixels = u32(10);
+    QCOMPARE(u32(14), 40u);  // the plain info header
+    QCOMPARE(u32(18), 5u);
+    QCOMPARE(u32(22), 3u);   // positive: bottom row first
+    QCOMPARE(u16(26), 1u);
+    QCOMPARE(u16(28), 24u);
+    QCOMPARE(u32(30), 0u);   // not compressed
+    QCOMPARE(bmp.size(), pixels + 3 * 16);
+    const auto bgr = [&](int x, int y) {
+      const size_t at = pixels + size_t(2 - y) * 16 + size_t(x) * 3;
+      return QColor(uint8_t(bmp[at + 2]), uint8_t(bmp[at + 1]), uint8_t(bmp[at]));
+    };
+    QCOMPARE(bgr(0, 0), QColor(255, 0, 0));
+    QCOMPARE(bgr(4, 2), QColor(0, 0, 255));
+    QCOMPARE(bgr(1, 0), QColor(10, 20, 30));
+    QCOMPARE(bgr(2, 1), QColor(5, 138, 15));  // (0,255,0) at 128 over (10,20,30)
+    // The stub's own decoder reads the same.
+    const auto decoded = DecodeBitmap(ToBytes(bmp));
+    QVERIFY(decoded.has_value());
+    QCOMPARE(QColor(decoded->Pixels[0], decoded->Pixels[1], decoded->Pixels[2]), QColor(255, 0, 0));
+    QCOMPARE(E->Mockup().Logo().pixelColor(1, 0), QColor(10, 20, 30));
+  }
+
+  void aHugePictureIsFittedBelowTheStubsLimit() {
+    E->Start();
+    QImage image(6000, 3000, QImage::Format_RGB32);
+    image.fill(QColor(200, 100, 50));
+    OpenLogo(image);
+    QCOMPARE(E->Mockup().Logo().size(), QSize(4096, 2048));
+    E->Inputs->Answers = {QStringLiteral("Riesig")};
+    QVERIFY(Form().SaveTheme());
+    const auto decoded = DecodeBitmap(ToBytes(ReadWholeFile(E->Folders.Themes / "Riesig.bmp")));
+    QVERIFY(decoded.has_value());
+    QCOMPARE(QSize(decoded->Width, decoded->Height), QSize(4096, 2048));
+    QCOMPARE(QColor(decoded->Pixels[0], decoded->Pixels[1], decoded->Pixels[2]), QColor(200, 100, 50));
+  }
+
+  // Every tool is one step, and undo walks back through them one by one.
+  void theToolsChangeThePictureAndUndoGoesBackStepByStep() {
+    E->Start();
+    QImage image(386, 338, QImage::Format_RGB32);
+    image.fill(QColor(200, 40, 10));
+    image.setPixelColor(0, 0, Qt::white);
+    OpenLogo(image);
+    QVERIFY(!Control("btnUndo")->isEnabled());
+    std::vector<QImage> states{E->Mockup().Logo()};
+    const auto step = [&](const char* button) {
+      Control(button)->click();
+      QVERIFY2(E->Mockup().Logo() != states.back(), button);
+      states.push_back(E->Mockup().Logo());
+    };
+    step("btnGraustufen");
+    QCOMPARE(E->Mockup().Logo().pixelColor(5, 5), QColor(84, 84, 84));
+    step("btnHorizontalSpiegeln");
+    QCOMPARE(E->Mockup().Logo().pixelColor(385, 0), QColor(Qt::white));
+    step("btnVertikalSpiegeln");
+    QCOMPARE(E->Mockup().Logo().pixelColor(385, 337), QColor(Qt::white));
+    E->LogoDialogs->Effects = {TLogoEffect::leNegative, std::nullopt};
+    step("btnEffekte");
+    QCOMPARE(E->Mockup().Logo().pixelColor(5, 5), QColor(171, 171, 171));
+    Control("btnEffekte")->click();  // cancelled: no step
+    QCOMPARE(E->LogoDialogs->Shown.size(), size_t{2});
+    E->LogoDialogs->Adjustments = {TColorAdjustment{.Lightness = 100}};
+    step("btnFarbenSaettigung");
+    QCOMPARE(E->Mockup().Logo().pixelColor(5, 5), QColor(Qt::white));
+    const TRect box = Document().Bounds(weLogo);
+    QVERIFY(box.Width != 386 && box.Height != 338);
+    step("btnGrafikAnpassen");  // into the logo box, whose proportions differ
+    const QSize fitted = E->Mockup().Logo().size();
+    QVERIFY((fitted.width() == box.Width && fitted.height() <= box.Height) ||
+            (fitted.height() == box.Height && fitted.width() <= box.Width));
+    for (size_t back = states.size() - 1; back-- > 0;) {
+      QVERIFY(Control("btnUndo")->isEnabled());
+      Control("btnUndo")->click();
+      QCOMPARE(E->Mockup().Logo(), states[back]);
+    }
+    QVERIFY(!Control("btnUndo")->isEnabled());
+  }
+
+  void theLayoutPagesButtonFitsTheLogoIntoItsBox() {
+    E->Start();
+    QImage image(100, 50, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    OpenLogo(image);
+    Control<QTabWidget>("tabPages")->setCurrentIndex(0);
+    Control("btnLogoAnpassen")->click();
+    const TRect box = Document().Bounds(weLogo);  // the standard theme's: 354 x 177
+    const TPixelSize fitted = FittedSize({100, 50}, {box.Width, box.Height});
+    QCOMPARE(E->Mockup().Logo().size(), QSize(fitted.Width, fitted.Height));
+    QVERIFY(fitted.Width == box.Width || fitted.Height == box.Height);
+  }
+
+  // Choosing the background colour lays the picture on it for good; undo brings the
+  // transparency back. Saved as PNG the picture keeps it.
+  void theBackgroundColourFlattensThePicture() {
+    E->Start();
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    OpenLogo(image);
+    auto* background = Control<TColorSelector>("selHintergrund");
+    background->menu()->actions().at(9)->trigger();  // red
+    QCOMPARE(E->Mockup().Logo().pixelColor(1, 1), QColor(Qt::red));
+    Control<TColorSelector>("selLinkeFarbe")->SetColor(0xFF0000);  // blue: no longer transparent
+    QCOMPARE(background->Color(), 0xFF0000u);
+    QCOMPARE(E->Mockup().Logo().pixelColor(1, 1), QColor(Qt::red));
+    Control("btnUndo")->click();
+    QCOMPARE(E->Mockup().Logo().pixelColor(1, 1), QColor(Qt::blue));
+
+    const auto png = E->Dir / "bild.png";
+    E->Files->Answers = {PathToQString(png)};
+    Control("btnLogoSpeichern")->click();
+    QCOMPARE(E->Files->Calls.back().Title, QStringLiteral("Bilddatei speichern"));
+    QCOMPARE(E->Files->Calls.back().Filter, QStringLiteral("Windows Bitmap (BMP)|*.bmp|PNG-Grafik (PNG)|*.png"));
+    QCOMPARE(E->Files->Calls.back().DefaultSuffix, QStringLiteral("bmp"));
+    QCOMPARE(QImage(PathToQString(png)).pixelColor(1, 1).alpha(), 0);
+  }
+
+  void aPictureThatCannotBeReadKeepsTheLogo() {
+    E->Start();
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    OpenLogo(image);
+    E->Files->Answers = {PathToQString(E->Dir.Write("kaputt.png", "kein Bild"))};
+    Control("btnLogoOeffnen")->click();
+    QCOMPARE(E->Boxes->Shown.size(), size_t{1});
+    QCOMPARE(E->Mockup().Logo().size(), QSize(8, 8));
+    QVERIFY(!Control("btnGrafikAnpassen")->isEnabled());
+    QVERIFY(!Control("btnEffekte")->isEnabled());
+    QVERIFY(Control("btnGraustufen")->isEnabled());
+  }
+
+  // Offscreen there is no screen to read: the pipettes say so instead of failing.
+  void thePipettesAreSwitchedOffWhereTheScreenCannotBeRead() {
+    E->Start();
+    for (const char* name : {"btnPipette", "btnPipetteLogo"}) {
+      QVERIFY2(!Control(name)->isEnabled(), name);
+      QVERIFY2(!Control(name)->toolTip().isEmpty(), name);
+    }
   }
 
   // --- The messages page ---------------------------------------------------------------
