@@ -143,7 +143,7 @@ int TCommandParser::ApplySwitch(TSwitch index, const std::string& value, TComman
       command.paraPasswordList = value;
       return weight;
     case swP:
-      command.paraPassword = value;
+      command.paraPassword = TSecretString(value);
       return weight;
     case swT:
       return weight + SetTarget(value, command);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "creation/ThemeFolders.h"
+#include "platform/SecretBytes.h"
 
 namespace pakton {
 
@@ -26,7 +27,7 @@ inline constexpr int kFailedCheck = 999;
 
 struct TCommand {
   std::string paraPasswordList;  // list file (PL, PLL, PLS) or generator specification
-  std::string paraPassword;
+  TSecretString paraPassword;
   std::string paraTarget;  // absolute, ending in ".exe"
   std::string paraSource;  // ";"-separated
   std::string paraSourceliste;

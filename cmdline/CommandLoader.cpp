@@ -59,7 +59,7 @@ bool TCommandLoader::LoadSwitch(TSwitch index, const TCommand& command, TLoadedC
     case swGEN:
       return GeneratePasswordList(command, -1, loaded);
     case swERTF:
-      return LoadLines(command.paraERTF, loaded.EncryptedLines,
+      return LoadSecretLines(command.paraERTF, loaded.EncryptedLines,
                        "Fehler beim Lesen der zu verschlüsselnden Nachrichtendatei!");
     case swGENS:
       return GeneratePasswordList(command, kGensLimit, loaded);
@@ -74,8 +74,7 @@ bool TCommandLoader::LoadSwitch(TSwitch index, const TCommand& command, TLoadedC
 bool TCommandLoader::LoadPasswordList(const TCommand& command, TLoadedCommand& loaded) {
   // The flag also stands for the generated kinds, which are made later in switch order.
   if (command.Has(swGEN) || command.Has(swGENS)) return true;
-  return LoadLines(command.paraPasswordList, loaded.PasswordList,
-                   "Fehler beim Laden der Passwortliste");
+  return LoadSecretLines(command.paraPasswordList, loaded.PasswordList, "Fehler beim Laden der Passwortliste");
 }
 
 bool TCommandLoader::LoadLines(const std::string& file, std::vector<std::string>& lines,
@@ -86,6 +85,19 @@ bool TCommandLoader::LoadLines(const std::string& file, std::vector<std::string>
     return Fail(failure);
   }
   return true;
+}
+
+// The lines go straight into secret strings; the plain copies read from the file are wiped.
+bool TCommandLoader::LoadSecretLines(const std::string& file, TSecretStrings& lines, const char* failure) {
+  std::vector<std::string> plain;
+  const bool loaded = LoadLines(file, plain, failure);
+  lines.clear();
+  lines.reserve(plain.size());
+  for (std::string& line : plain) {
+    lines.emplace_back(line);
+    SecureWipe(line);
+  }
+  return loaded;
 }
 
 bool TCommandLoader::LoadSources(const TCommand& command, TLoadedCommand& loaded) {
@@ -165,8 +177,7 @@ bool TCommandLoader::GeneratePasswordList(const TCommand& command, int limit,
   return true;
 }
 
-void TCommandLoader::Generate(const TGenerator& request, int count,
-                              std::vector<std::string>& passwords) {
+void TCommandLoader::Generate(const TGenerator& request, int count, TSecretStrings& passwords) {
   TSUPasswordGenerator generator;
   const bool useCustom = request.bUserDefined && !Trim(request.UseDefinedSigns).empty();
   generator.SetUseCustomChars(useCustom);
@@ -178,11 +189,14 @@ void TCommandLoader::Generate(const TGenerator& request, int count,
   for (int k = 1; k <= count; ++k) {
     FReporter.Log("Generiere Passwort " + std::to_string(k));
     std::string password = generator.Generate(request.Laenge);
+    const TWipeOnExit wipe(password);
     if (request.seperator) {
       if (request.SepAfter < 1) throw EPaktonError("Trennzeichen nach 0 Zeichen");
-      password = GroupWithSeparator(password, std::string(1, *request.seperator), request.SepAfter);
+      std::string grouped = GroupWithSeparator(password, std::string(1, *request.seperator), request.SepAfter);
+      SecureWipe(password);
+      password.swap(grouped);
     }
-    passwords.push_back(std::move(password));
+    passwords.emplace_back(password);
     FReporter.Progress(100 * k / count);
   }
 }

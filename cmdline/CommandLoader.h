@@ -13,6 +13,7 @@
 #include "creation/ThemeFolders.h"
 #include "documents/USDFJobEx.h"
 #include "documents/USDFThemeEx.h"
+#include "platform/SecretBytes.h"
 
 namespace pakton {
 
@@ -20,10 +21,10 @@ struct TLoadedCommand {
   TSDFThemeEx Theme;  // the default theme until TH names another
   TSDFJobEx Job;
   TGenerator Generator;
-  std::vector<std::string> PasswordList;
+  TSecretStrings PasswordList;
   std::vector<std::string> SourceList;
   std::vector<std::string> QuestionLines;
-  std::vector<std::string> EncryptedLines;
+  TSecretStrings EncryptedLines;  // the confidential message
   std::string NotToCompress;  // every mask followed by a blank
   std::string WaveFile;
 };
@@ -43,9 +44,10 @@ private:
   bool LoadJob(const TCommand& command, TLoadedCommand& loaded);
   bool LoadTheme(const TCommand& command, TLoadedCommand& loaded);
   bool LoadLines(const std::string& file, std::vector<std::string>& lines, const char* failure);
+  bool LoadSecretLines(const std::string& file, TSecretStrings& lines, const char* failure);
   bool LoadNotToCompress(const TCommand& command, TLoadedCommand& loaded);
   bool GeneratePasswordList(const TCommand& command, int limit, TLoadedCommand& loaded);
-  void Generate(const TGenerator& request, int count, std::vector<std::string>& passwords);
+  void Generate(const TGenerator& request, int count, TSecretStrings& passwords);
   bool Fail(const std::string& message);
 
   TCreationReporter& FReporter;

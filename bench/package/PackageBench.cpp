@@ -126,8 +126,8 @@ void BM_ExtractCorpus(benchmark::State& state) {
 BENCHMARK(BM_ExtractCorpus)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 void BM_KeyTable1000(benchmark::State& state) {
-  std::vector<std::string> passwords;
-  for (int i = 0; i < 1000; ++i) passwords.push_back("Passwort-" + std::to_string(i));
+  TSecretStrings passwords;
+  for (int i = 0; i < 1000; ++i) passwords.emplace_back("Passwort-" + std::to_string(i));
   const TBytes master(kMasterKeySize, 7);
   for (auto _ : state) {
     const double single = Seconds([&] {

@@ -10,7 +10,7 @@ namespace pakton {
 namespace {
 
 // Between the output path and the password of a ".pll" line.
-const std::string kLogGap(11, ' ');
+constexpr std::string_view kLogGap = "           ";
 
 }  // namespace
 
@@ -62,7 +62,7 @@ bool TCreationRun::MakePackage(const std::filesystem::path& package) {
 // A generated password must not be lost while its package exists: the list is written for the
 // packages made so far also when the series stops at a failure, a cancel or an exception.
 bool TCreationRun::RunSeries(const TPasswordPlan& plan) {
-  std::vector<std::string> lines;
+  TSecretStrings lines;
   bool allMade = false;
   try {
     allMade = MakeSeries(plan, lines);
@@ -75,10 +75,10 @@ bool TCreationRun::RunSeries(const TPasswordPlan& plan) {
 }
 
 // Stops at the first package not made; lines gets one entry per package made.
-bool TCreationRun::MakeSeries(const TPasswordPlan& plan, std::vector<std::string>& lines) {
-  const std::vector<std::string>& passwords = plan.Passwords;
+bool TCreationRun::MakeSeries(const TPasswordPlan& plan, TSecretStrings& lines) {
+  const TSecretStrings& passwords = plan.Passwords;
   for (size_t k = 1; k <= passwords.size(); ++k) {
-    const std::string& password = passwords[k - 1];
+    const TSecretString& password = passwords[k - 1];
     const std::filesystem::path package =
         plan.Numbered ? NumberedTargetName(FTarget.Target, static_cast<int>(k)) : FTarget.Target;
     FReporter.Log("Paket " + std::to_string(k) + " von " + std::to_string(passwords.size()) +
@@ -87,7 +87,9 @@ bool TCreationRun::MakeSeries(const TPasswordPlan& plan, std::vector<std::string
     // An empty line makes no package, by design rather than by failure.
     if (!password.empty() && !MakePackage(package)) return false;
     const std::filesystem::path output = ArchivePackage(package, FTarget.ArchiveKind);
-    lines.push_back(output.string() + kLogGap + password);
+    TSecretString line(output.string());
+    (line += kLogGap) += password;
+    lines.push_back(std::move(line));
     if (FReporter.CancelRequested()) return false;
     if (!password.empty()) FReporter.Log("Fertig");
   }
@@ -106,8 +108,7 @@ bool TCreationRun::RunSingle(const TPasswordPlan& plan) {
   return made;
 }
 
-void TCreationRun::WriteList(const TPasswordPlan& plan, const std::vector<std::string>& lines,
-                             const char* extension) {
+void TCreationRun::WriteList(const TPasswordPlan& plan, const TSecretStrings& lines, const char* extension) {
   const bool append = !plan.AppendListTo.empty();
   std::filesystem::path file = plan.AppendListTo;
   if (!append) file = std::filesystem::path(FTarget.Target).replace_extension(extension);

@@ -11,12 +11,13 @@
 #include "creation/CreationReporter.h"
 #include "creation/WriterAssembly.h"
 #include "package/USelfdecryptor.h"
+#include "platform/SecretBytes.h"
 
 namespace pakton {
 
 // How the passwords become packages.
 struct TPasswordPlan {
-  std::vector<std::string> Passwords;
+  TSecretStrings Passwords;
   // One package per password (an empty one makes none); otherwise one package that each
   // password opens.
   bool Series = false;
@@ -31,7 +32,7 @@ struct TPasswordPlan {
 
 struct TCreationInputs {
   std::filesystem::path Extractor;  // the stub at the front of every package
-  std::string MessageToEncrypt;     // RTF text; empty for none
+  TSecretString MessageToEncrypt;   // RTF text; empty for none
   std::variant<TThemeModeInputs, TJobModeInputs> Mode;
   TPasswordPlan Passwords;
 };
@@ -49,11 +50,10 @@ public:
 private:
   void AttachHandlers();
   bool RunSeries(const TPasswordPlan& plan);
-  bool MakeSeries(const TPasswordPlan& plan, std::vector<std::string>& lines);
+  bool MakeSeries(const TPasswordPlan& plan, TSecretStrings& lines);
   bool RunSingle(const TPasswordPlan& plan);
   bool MakePackage(const std::filesystem::path& package);
-  void WriteList(const TPasswordPlan& plan, const std::vector<std::string>& lines,
-                 const char* extension);
+  void WriteList(const TPasswordPlan& plan, const TSecretStrings& lines, const char* extension);
 
   TCreationReporter& FReporter;
   TSelfdecryptor sdf;

@@ -13,15 +13,21 @@ std::string JoinLines(const std::vector<std::string>& lines) {
   return text;
 }
 
-std::vector<std::string> SplitJobPasswords(std::string_view text) {
-  std::vector<std::string> items;
+TSecretString JoinLines(const TSecretStrings& lines) {
+  TSecretString text;
+  for (const TSecretString& line : lines) (text += line) += "\r\n";
+  return text;
+}
+
+TSecretStrings SplitJobPasswords(std::string_view text) {
+  TSecretStrings items;
   size_t pos = 0;
   const auto skipBlanks = [&] {
     while (pos < text.size() && static_cast<unsigned char>(text[pos]) <= ' ') ++pos;
   };
   skipBlanks();
   while (pos < text.size()) {
-    std::string item;
+    TSecretString item;
     if (text[pos] == '"') {
       for (++pos; pos < text.size(); ++pos) {
         if (text[pos] != '"') {
@@ -49,21 +55,28 @@ std::vector<std::string> SplitJobPasswords(std::string_view text) {
   return items;
 }
 
-bool WriteListLines(const std::filesystem::path& file, const std::vector<std::string>& lines,
-                    bool append) {
+bool WriteListLines(const std::filesystem::path& file, const TSecretStrings& lines, bool append) {
   const TListFileMode mode = append ? TListFileMode::lfAppend : TListFileMode::lfReplace;
   try {
     AppendPasswordLines(file, lines, mode);
     return true;
   } catch (const ECodepageError&) {
   }
+  // The lines written before are passwords as well.
   static constexpr std::string_view kBom = "\xEF\xBB\xBF";
-  std::string text(kBom);
+  TSecretString text(kBom);
   std::error_code error;
   if (append && std::filesystem::exists(file, error)) {
-    const std::string old = ReadWholeFile(file);
-    text = old.starts_with(kBom) ? old : text + AnsiToUtf8(old);
-    if (!text.ends_with('\n') && text.size() > kBom.size()) text += "\r\n";
+    std::string old = ReadWholeFile(file);
+    const TWipeOnExit wipeOld(old);
+    if (old.starts_with(kBom)) {
+      text = TSecretString(old);
+    } else {
+      std::string converted = AnsiToUtf8(old);
+      const TWipeOnExit wipeConverted(converted);
+      text += converted;
+    }
+    if (!text.View().ends_with('\n') && text.size() > kBom.size()) text += "\r\n";
   }
   text += JoinLines(lines);
   TFileStream out(file, TFileMode::fmCreatePrivate);

@@ -175,14 +175,14 @@ TBytes EncryptBytesCBC(std::span<const uint8_t> plain, std::span<const uint8_t> 
   return out;
 }
 
-TBytes DecryptBytesCBC(std::span<const uint8_t> cipher, std::span<const uint8_t> key) {
+TSecretBytes DecryptBytesCBC(std::span<const uint8_t> cipher, std::span<const uint8_t> key) {
   if (cipher.empty()) return {};
   if (cipher.size() < kPrefixSize || (cipher.size() - kPrefixSize) % kAESBlockSize != 0)
     throw EAESError(kSizeError);
   const size_t available = cipher.size() - kPrefixSize;
   const int64_t length = ReadPrefix(cipher);
   if (length < 0 || static_cast<uint64_t>(length) > available) throw EAESError(kSizeError);
-  TBytes plain(cipher.begin() + kPrefixSize, cipher.end());
+  TSecretBytes plain(cipher.begin() + kPrefixSize, cipher.end());
   TAESBlock chain{};
   TAES256(key).DecryptCBC(chain, plain.data(), plain.data(), available / kAESBlockSize);
   SecureWipe(plain.data() + length, available - static_cast<size_t>(length));

@@ -9,6 +9,7 @@
 
 #include "platform/Bytes.h"
 #include "platform/Errors.h"
+#include "platform/SecretBytes.h"
 #include "platform/Stream.h"
 
 namespace pakton {
@@ -36,6 +37,6 @@ void DecryptStreamCBC(TStream& source, std::span<const uint8_t> key, const TAESI
 TBytes EncryptBytesCBC(std::span<const uint8_t> plain, std::span<const uint8_t> key);
 // Empty input gives an empty result. A damaged value (no whole blocks, a stored length outside
 // the decrypted bytes) throws "Invalid buffer size for decryption".
-TBytes DecryptBytesCBC(std::span<const uint8_t> cipher, std::span<const uint8_t> key);
+TSecretBytes DecryptBytesCBC(std::span<const uint8_t> cipher, std::span<const uint8_t> key);
 
 }  // namespace pakton

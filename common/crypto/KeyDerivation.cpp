@@ -18,56 +18,53 @@ constexpr size_t kDerivedKeySize = 100;
 constexpr size_t kTagSize = 16;
 
 // Second salt followed by its tag: the plain text of CHECK.
-TBytes CheckPlain(std::span<const uint8_t> key, std::span<const uint8_t> salt2) {
-  TBytes k2 = DeriveKeySHA512(key, salt2, kDerivedKeySize, kKeyTableCheckIterations);
-  TWipeOnExit wipeK2(k2);
-  TBytes tag = MaskSHA512(k2, kTagSize);
-  TWipeOnExit wipeTag(tag);
-  TBytes plain(salt2.begin(), salt2.end());
+TSecretBytes CheckPlain(std::span<const uint8_t> key, std::span<const uint8_t> salt2) {
+  const TSecretBytes k2 = DeriveKeySHA512(key, salt2, kDerivedKeySize, kKeyTableCheckIterations);
+  const TSecretBytes tag = MaskSHA512(k2, kTagSize);
+  TSecretBytes plain(salt2.begin(), salt2.end());
   plain.insert(plain.end(), tag.begin(), tag.end());
   return plain;
 }
 
 }  // namespace
 
-TBytes NormalizePassword(std::string_view text, TPasswordSide side) {
+TSecretBytes NormalizePassword(std::string_view text, TPasswordSide side) {
   if (side == TPasswordSide::psStub) {
     // Bytes up to 0x20 never occur inside a multi-byte UTF-8 sequence, so trimming bytes is safe.
     const auto isBlank = [](char c) { return static_cast<uint8_t>(c) <= 0x20; };
     while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
   }
-  TBytes bytes;
+  TSecretBytes bytes;
   bytes.reserve(text.size());
   for (char c : text)
     if (c != '-') bytes.push_back(static_cast<uint8_t>(c));
   return bytes;
 }
 
-TBytes DeriveKeySHA512(std::span<const uint8_t> secret, std::span<const uint8_t> salt,
-                       size_t outLen, uint32_t iterations) {
+TSecretBytes DeriveKeySHA512(std::span<const uint8_t> secret, std::span<const uint8_t> salt,
+                             size_t outLen, uint32_t iterations) {
   if (secret.size() > kMaxSecretSize) throw EKeyDerivationError("Secret too long");
   if (salt.size() < kUsedSaltSize) throw EKeyDerivationError("Salt too short");
   const THashDesc* sha512 = HashRegistryFind("SHA512");
   if (!sha512) throw EKeyDerivationError("SHA512 not registered");
 
-  TBytes input(secret.begin(), secret.end());
+  TSecretBytes input(secret.begin(), secret.end());
   input.insert(input.end(), salt.begin(), salt.begin() + kUsedSaltSize);
-  TWipeOnExit wipeInput(input);
   THashDigest d;
   HashDigestOf(sha512, input.data(), input.size(), d);
   Sha512Iterate(d, iterations > 1 ? iterations - 1 : 0);
 
   // Every 64-byte piece of the output is a copy of the same digest.
-  TBytes out(outLen);
+  TSecretBytes out(outLen);
   for (size_t offset = 0; offset < outLen; offset += d.size())
     std::copy_n(d.begin(), std::min(d.size(), outLen - offset), out.begin() + offset);
   SecureWipe(d);
   return out;
 }
 
-TBytes MaskSHA512(std::span<const uint8_t> seed, size_t outLen) {
-  TBytes out;
+TSecretBytes MaskSHA512(std::span<const uint8_t> seed, size_t outLen) {
+  TSecretBytes out;
   out.reserve(outLen + kSha512DigestSize);
   uint8_t counter[4];
   for (uint32_t i = 0; out.size() < outLen; ++i) {
@@ -86,34 +83,27 @@ TBytes MaskSHA512(std::span<const uint8_t> seed, size_t outLen) {
 }
 
 TKeyTableEntry MakeKeyTableEntry(std::string_view password, std::span<const uint8_t> masterKey) {
-  TBytes p = NormalizePassword(password, TPasswordSide::psCreator);
-  TWipeOnExit wipeP(p);
+  const TSecretBytes p = NormalizePassword(password, TPasswordSide::psCreator);
   TKeyTableEntry entry;
   entry.SALT = NewSalt(kKeyTableSaltSize);
   TBytes salt2 = NewSalt(kKeyTableSaltSize);
   TWipeOnExit wipeSalt2(salt2);
-  TBytes k = DeriveKeySHA512(p, entry.SALT, kDerivedKeySize, kKeyTableIterations);
-  TWipeOnExit wipeK(k);
-  TBytes check = CheckPlain(k, salt2);
-  TWipeOnExit wipeCheck(check);
+  const TSecretBytes k = DeriveKeySHA512(p, entry.SALT, kDerivedKeySize, kKeyTableIterations);
+  const TSecretBytes check = CheckPlain(k, salt2);
   entry.CHECK = EncryptBytesCBC(check, k);
   entry.EM = EncryptBytesCBC(masterKey, k);
   return entry;
 }
 
-std::optional<TBytes> OpenKeyTableEntry(std::string_view typed, const TKeyTableEntry& entry) {
-  TBytes p = NormalizePassword(typed, TPasswordSide::psStub);
-  TWipeOnExit wipeP(p);
+std::optional<TSecretBytes> OpenKeyTableEntry(std::string_view typed, const TKeyTableEntry& entry) {
+  const TSecretBytes p = NormalizePassword(typed, TPasswordSide::psStub);
   // No password the creator accepts, and no salt it writes, looks like this.
   if (p.size() > kMaxSecretSize || entry.SALT.size() < kUsedSaltSize) return std::nullopt;
-  TBytes k = DeriveKeySHA512(p, entry.SALT, kDerivedKeySize, kKeyTableIterations);
-  TWipeOnExit wipeK(k);
-  TBytes stored = DecryptBytesCBC(entry.CHECK, k);
-  TWipeOnExit wipeStored(stored);
+  const TSecretBytes k = DeriveKeySHA512(p, entry.SALT, kDerivedKeySize, kKeyTableIterations);
+  const TSecretBytes stored = DecryptBytesCBC(entry.CHECK, k);
   if (stored.size() < kKeyTableSaltSize + kTagSize) return std::nullopt;
   const std::span<const uint8_t> salt2(stored.data(), kKeyTableSaltSize);
-  TBytes expected = CheckPlain(k, salt2);
-  TWipeOnExit wipeExpected(expected);
+  const TSecretBytes expected = CheckPlain(k, salt2);
   if (!ConstantTimeEquals(std::span(expected).subspan(kKeyTableSaltSize, kTagSize),
                           std::span(stored).subspan(kKeyTableSaltSize, kTagSize)))
     return std::nullopt;

@@ -10,6 +10,7 @@
 
 #include "platform/Bytes.h"
 #include "platform/Errors.h"
+#include "platform/SecretBytes.h"
 
 namespace pakton {
 
@@ -27,14 +28,14 @@ inline constexpr uint32_t kKeyTableCheckIterations = 1000;
 enum class TPasswordSide { psCreator, psStub };
 
 // Removes every "-" (the stub first trims characters up to U+0020 at both ends); UTF-8 bytes.
-TBytes NormalizePassword(std::string_view text, TPasswordSide side);
+TSecretBytes NormalizePassword(std::string_view text, TPasswordSide side);
 
 // PBKDF1 with SHA-512 over secret and the first 8 salt bytes; the 64-byte result repeated to
 // outLen bytes. Throws EKeyDerivationError for a secret over 65535 bytes or a salt under 8.
-TBytes DeriveKeySHA512(std::span<const uint8_t> secret, std::span<const uint8_t> salt,
-                       size_t outLen, uint32_t iterations);
+TSecretBytes DeriveKeySHA512(std::span<const uint8_t> secret, std::span<const uint8_t> salt,
+                             size_t outLen, uint32_t iterations);
 // MGF1 with SHA-512, counter from 0.
-TBytes MaskSHA512(std::span<const uint8_t> seed, size_t outLen);
+TSecretBytes MaskSHA512(std::span<const uint8_t> seed, size_t outLen);
 
 struct TKeyTableEntry {
   TBytes SALT;   // 20 bytes
@@ -45,6 +46,6 @@ struct TKeyTableEntry {
 TKeyTableEntry MakeKeyTableEntry(std::string_view password, std::span<const uint8_t> masterKey);
 // The master key, or none for a wrong password or an entry that cannot be one. Throws
 // EAESError for a cipher value that is not whole blocks (a damaged package).
-std::optional<TBytes> OpenKeyTableEntry(std::string_view typed, const TKeyTableEntry& entry);
+std::optional<TSecretBytes> OpenKeyTableEntry(std::string_view typed, const TKeyTableEntry& entry);
 
 }  // namespace pakton

@@ -262,7 +262,7 @@ TExtractResult ExtractRecords(TPackageReader& package, std::span<const uint8_t> 
 
     TBytes encryptedName(static_cast<size_t>(nameLength));
     in.ReadBuffer(encryptedName.data(), encryptedName.size());
-    const TBytes nameBytes = DecryptBytesCBC(encryptedName, masterKey);
+    const TSecretBytes nameBytes = DecryptBytesCBC(encryptedName, masterKey);
     const std::string name = CodePointsToUtf8(Utf8ToCodePoints(
         std::string_view(reinterpret_cast<const char*>(nameBytes.data()), nameBytes.size()),
         TInvalidText::itReplace));

@@ -26,23 +26,18 @@ TXmlNode* FindTable(TXmlVMSimple& document) {
 // call that started it (TOrderedJobs leaves a running job behind); the secrets are wiped when
 // the last of them lets go.
 struct TBuildInputs {
-  std::vector<std::string> Passwords;
-  TBytes MasterKey;
-  ~TBuildInputs() {
-    for (std::string& password : Passwords) SecureWipe(password);
-    SecureWipe(MasterKey);
-  }
+  TSecretStrings Passwords;
+  TSecretBytes MasterKey;
 };
 
 struct TOpenInputs {
-  std::string Typed;
+  TSecretString Typed;
   std::vector<TKeyTableEntry> Entries;
-  ~TOpenInputs() { SecureWipe(Typed); }
 };
 
 }  // namespace
 
-std::string BuildKeyTable(const std::vector<std::string>& passwords, std::span<const uint8_t> masterKey,
+std::string BuildKeyTable(const TSecretStrings& passwords, std::span<const uint8_t> masterKey,
                           const TPercentEvent& progress) {
   Notify(progress, 0);
   TXmlVMSimple document;
@@ -53,7 +48,7 @@ std::string BuildKeyTable(const std::vector<std::string>& passwords, std::span<c
 
   // Entries are independent: they are made on all cores and reported in list order.
   const auto inputs = std::make_shared<const TBuildInputs>(
-      TBuildInputs{passwords, TBytes(masterKey.begin(), masterKey.end())});
+      TBuildInputs{passwords, TSecretBytes(masterKey.begin(), masterKey.end())});
   TOrderedJobs<TKeyTableEntry> entries(passwords.size(), [inputs](size_t index, const std::atomic<bool>&) {
     return MakeKeyTableEntry(inputs->Passwords[index], inputs->MasterKey);
   });
@@ -76,7 +71,7 @@ bool HasKeyTable(std::string_view keyTable) {
   return FindTable(document) != nullptr;
 }
 
-std::optional<TBytes> FindMasterKey(std::string_view keyTable, std::string_view typedPassword,
+std::optional<TSecretBytes> FindMasterKey(std::string_view keyTable, std::string_view typedPassword,
                                     const std::function<void()>& betweenEntries) {
   TXmlVMSimple document;
   document.SetText(keyTable);
@@ -95,12 +90,12 @@ std::optional<TBytes> FindMasterKey(std::string_view keyTable, std::string_view 
   // Entries are tried on all cores; the first in document order that opens wins.
   const size_t count = entries.size();
   const auto inputs =
-      std::make_shared<const TOpenInputs>(TOpenInputs{std::string(typedPassword), std::move(entries)});
-  TOrderedJobs<std::optional<TBytes>> opened(count, [inputs](size_t index, const std::atomic<bool>&) {
+      std::make_shared<const TOpenInputs>(TOpenInputs{TSecretString(typedPassword), std::move(entries)});
+  TOrderedJobs<std::optional<TSecretBytes>> opened(count, [inputs](size_t index, const std::atomic<bool>&) {
     return OpenKeyTableEntry(inputs->Typed, inputs->Entries[index]);
   });
   for (size_t i = 0; i < count; ++i) {
-    std::optional<TBytes>& masterKey = opened.Wait(i);
+    std::optional<TSecretBytes>& masterKey = opened.Wait(i);
     if (betweenEntries) betweenEntries();
     if (masterKey) return std::move(masterKey);
   }

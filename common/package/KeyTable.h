@@ -11,6 +11,7 @@
 
 #include "package/Compression.h"
 #include "platform/Bytes.h"
+#include "platform/SecretBytes.h"
 
 namespace pakton {
 
@@ -21,13 +22,13 @@ inline constexpr std::string_view kKeyTableSkeleton =
 // The serialised table with one entry per password, in list order; every entry gets
 // fresh salts. Entries are made on all cores; progress still comes on the caller's
 // thread: 0, then round(100 * k / n) before password k.
-std::string BuildKeyTable(const std::vector<std::string>& passwords, std::span<const uint8_t> masterKey,
+std::string BuildKeyTable(const TSecretStrings& passwords, std::span<const uint8_t> masterKey,
                           const TPercentEvent& progress = {});
 
 // The master key from the first entry, in document order, that the typed password
 // opens; none when no entry opens or the table has no TABLE element. betweenEntries
 // runs on the caller's thread after each entry tried (a window can stay responsive).
-std::optional<TBytes> FindMasterKey(std::string_view keyTable, std::string_view typedPassword,
+std::optional<TSecretBytes> FindMasterKey(std::string_view keyTable, std::string_view typedPassword,
                                     const std::function<void()>& betweenEntries = {});
 
 // Whether the table has a TABLE element at all (without one no password can open it).

@@ -48,7 +48,7 @@ std::string FileNameOf(const std::string& path) { return std::filesystem::path(p
 
 TSelfdecryptor::TSelfdecryptor() = default;
 
-TSelfdecryptor::~TSelfdecryptor() { SecureWipe(FMasterPassword); }
+TSelfdecryptor::~TSelfdecryptor() = default;
 
 std::string TSelfdecryptor::ValidationMessages() {
   std::vector<std::string> messages;
@@ -115,8 +115,7 @@ void TSelfdecryptor::EndRun() {
   FStrmOutFile.reset();
   FTemporary.reset();  // gone already when the package took its name
   FbCancel = false;
-  SecureWipe(FMasterPassword);
-  FMasterPassword.clear();
+  FMasterPassword = TSecretBytes();
   FStripedSourceFiles.clear();
   if (OnFileDone) OnFileDone(*this);
 }
@@ -259,10 +258,15 @@ void TSelfdecryptor::WriteEncryptedMessage() {
     out.WriteInt32(1);
     return;
   }
-  // One byte per UTF-16 code unit, its low byte: plain text becomes 7-bit RTF first.
-  TBytes plain;
-  for (const char16_t unit : Utf8ToUtf16(ToMessageRtf(MessageToEncrypt), TInvalidText::itReplace))
-    plain.push_back(static_cast<uint8_t>(unit & 0xFF));
+  // One byte per UTF-16 code unit, its low byte: plain text becomes 7-bit RTF first. The
+  // steps between are ordinary strings, wiped as soon as they have served.
+  std::string rtf = ToMessageRtf(MessageToEncrypt.View());
+  const TWipeOnExit wipeRtf(rtf);
+  std::u16string units = Utf8ToUtf16(rtf, TInvalidText::itReplace);
+  const TWipeOnExit wipeUnits(units);
+  TSecretBytes plain;
+  plain.reserve(units.size());
+  for (const char16_t unit : units) plain.push_back(static_cast<uint8_t>(unit & 0xFF));
   const TBytes cipher = EncryptBytesCBC(plain, FMasterPassword);
   out.WriteBuffer(cipher.data(), cipher.size());
   out.WriteInt32(static_cast<int32_t>(cipher.size()));

@@ -13,6 +13,7 @@
 #include "package/BufferedStreams.h"
 #include "platform/Bytes.h"
 #include "platform/Errors.h"
+#include "platform/SecretBytes.h"
 #include "platform/Stream.h"
 #include "platform/TempFiles.h"
 
@@ -68,13 +69,13 @@ public:
   std::string URLText = std::string(">>> ") + kMakerURL + " <<<";
   bool SavePathInfo = false;
   bool SaveRelPath = false;
-  std::string Password;  // no effect: the key table is made from PasswordList
+  TSecretString Password;  // no effect: the key table is made from PasswordList
   std::string FilesNotToCompress;  // masks separated by blanks
   bool UseNotToCompressList = false;
   std::string StartAfterInstall;
   bool IsInstaller = false;
-  std::string MessageToEncrypt;  // RTF text
-  std::vector<std::string> PasswordList;
+  TSecretString MessageToEncrypt;  // RTF text
+  TSecretStrings PasswordList;
   std::string PHPLocation;
   TSDFLayoutEx SDFLayout{};
   TFileCompressProgress OnFileCompress;
@@ -111,7 +112,7 @@ private:
   std::unique_ptr<TStream> FFiltered;  // from OutputFilter, in front of FOutput
   std::string FOutputFileName;
   int64_t FExtractorSize = 0;
-  TBytes FMasterPassword;
+  TSecretBytes FMasterPassword;
   std::vector<std::string> FStripedSourceFiles;
   std::string FPasswordTable;
   TSUPasswordGenerator FGenerator;

@@ -125,9 +125,13 @@ void AppendPackageLog(const std::filesystem::path& file, const std::vector<TPack
   WriteAnsiLines(file, lines, mode);
 }
 
-void AppendPasswordLines(const std::filesystem::path& file, const std::vector<std::string>& passwords,
+void AppendPasswordLines(const std::filesystem::path& file, const TSecretStrings& passwords,
                          TListFileMode mode) {
-  WriteAnsiLines(file, passwords, mode);
+  TSecretString text;
+  for (const TSecretString& password : passwords) (text += password) += kCrLf;
+  std::string ansi = Utf8ToAnsi(text);
+  const TWipeOnExit wipe(ansi);
+  WriteFile(file, ansi, mode);
 }
 
 }  // namespace pakton

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/SecretBytes.h"
+
 namespace pakton {
 
 inline constexpr size_t kPasswordListLimit = 100;
@@ -65,7 +67,7 @@ struct TPackageLogEntry {
 void AppendPackageLog(const std::filesystem::path& file, const std::vector<TPackageLogEntry>& entries,
                       TListFileMode mode = TListFileMode::lfAppend);
 // Plain password lines, for the generated list of a single package.
-void AppendPasswordLines(const std::filesystem::path& file, const std::vector<std::string>& passwords,
+void AppendPasswordLines(const std::filesystem::path& file, const TSecretStrings& passwords,
                          TListFileMode mode = TListFileMode::lfAppend);
 
 }  // namespace pakton

@@ -138,10 +138,10 @@ std::string TSUPasswordGenerator::Generate(int lenFrom, int lenTo) {
   return Generate(lenFrom + static_cast<int>(magnitude % span));
 }
 
-TBytes TSUPasswordGenerator::GenerateByteArray(int len) {
+TSecretBytes TSUPasswordGenerator::GenerateByteArray(int len) {
   Alphabet();
   CheckLength(len);
-  TBytes bytes(static_cast<size_t>(len));
+  TSecretBytes bytes(static_cast<size_t>(len));
   RandomGenerator()->Generate(bytes.data(), bytes.size());
   return bytes;
 }

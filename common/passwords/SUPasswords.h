@@ -76,7 +76,7 @@ public:
   // A length from lenFrom up to, but not including, lenTo.
   std::string Generate(int lenFrom, int lenTo);
   // Raw random bytes; the alphabet must still not be empty.
-  TBytes GenerateByteArray(int len);
+  TSecretBytes GenerateByteArray(int len);
   // Deterministic: the same master key, URI, length, iteration count and alphabet always
   // give the same password.
   std::string Generate(std::string_view masterKey, std::string_view uri);

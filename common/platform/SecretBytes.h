@@ -3,7 +3,7 @@
 // whenever it goes back to the heap, also when the container grows and moves its contents
 // to a larger block, so no copy of a secret stays behind in freed memory.
 
-#include <compare>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -59,7 +59,10 @@ inline TSecretBytes ToSecretBytes(std::string_view text) { return TSecretBytes(t
 class TSecretString {
 public:
   TSecretString() = default;
-  explicit TSecretString(std::string_view text) : FChars(text.begin(), text.end()) {}
+  // From any text: the secret gets its own wiped copy; wiping the source is the caller's matter.
+  template <class TText>
+    requires std::convertible_to<const TText&, std::string_view>
+  TSecretString(const TText& text) : FChars(Begin(text), End(text)) {}
 
   std::string_view View() const noexcept { return {FChars.data(), FChars.size()}; }
   operator std::string_view() const noexcept { return View(); }
@@ -83,10 +86,12 @@ public:
     FChars.clear();
   }
 
-  friend bool operator==(const TSecretString& a, const TSecretString& b) noexcept { return a.View() == b.View(); }
   friend bool operator==(const TSecretString& a, std::string_view b) noexcept { return a.View() == b; }
 
 private:
+  static const char* Begin(std::string_view text) noexcept { return text.data(); }
+  static const char* End(std::string_view text) noexcept { return text.data() + text.size(); }
+
   std::vector<char, TWipingAllocator<char>> FChars;
 };
 

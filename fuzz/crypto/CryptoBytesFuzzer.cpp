@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
        {pakton::TBytes(input.begin(), input.end()),
         pakton::Base64DecodeToBytes(std::string_view(reinterpret_cast<const char*>(data), size))}) {
     try {
-      const pakton::TBytes plain = pakton::DecryptBytesCBC(value, key);
+      const pakton::TSecretBytes plain = pakton::DecryptBytesCBC(value, key);
       if (plain.size() + 8 > value.size() && !value.empty()) __builtin_trap();
     } catch (const pakton::EAESError&) {
       // A damaged value: the one error this reader may give.

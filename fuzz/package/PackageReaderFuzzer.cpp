@@ -1,6 +1,7 @@
 // Arbitrary bytes through the reading side: as a whole file, as the sections in front
 // of a valid layout block and markers, and as file records behind a valid key table.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -113,7 +114,8 @@ void ReadPackage(const std::string& bytes) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   gTarget = MakePrivateFolder("fuzzpkg");
   gKeyTable = BuildKeyTable({"fuzz"}, kMasterKey);
-  if (FindMasterKey(gKeyTable, "fuzz") != kMasterKey) std::abort();
+  const auto key = FindMasterKey(gKeyTable, "fuzz");
+  if (!key || !std::ranges::equal(*key, kMasterKey)) std::abort();
   return 0;
 }
 

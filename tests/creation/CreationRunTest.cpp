@@ -51,12 +51,12 @@ protected:
     theme.SourceFiles = {Dir.Write("src/a.txt", "Inhalt A").string(),
                          Dir.Write("src/b.bin", Binary).string()};
     theme.RichTextFile = Dir.Write("info.rtf", "{\\rtf1 Info}").string();
-    return {Dir.Write("stub.bin", "STUB-PROGRAM"), "", std::move(theme), std::move(plan)};
+    return {Dir.Write("stub.bin", "STUB-PROGRAM"), {}, std::move(theme), std::move(plan)};
   }
 
   static TPasswordPlan Plan(Lines passwords, bool series) {
     TPasswordPlan plan;
-    plan.Passwords = std::move(passwords);
+    plan.Passwords = test::Secrets(passwords);
     plan.Series = series;
     return plan;
   }
@@ -257,7 +257,7 @@ TEST_F(CreationRunTest, JobModeTakesTargetFilesAndArchiveFromTheJob) {
   job.ThemeFolder = Dir / "themes";
   TPasswordPlan plan = Plan({"one", "two"}, false);
   plan.WriteList = true;
-  ASSERT_TRUE(Run({theme.Extractor, "", std::move(job), plan}));
+  ASSERT_TRUE(Run({theme.Extractor, {}, std::move(job), plan}));
   EXPECT_TRUE(fs::exists(Dir / "job/paket.zip"));
   EXPECT_FALSE(fs::exists(Dir / "job/paket.exe"));
   EXPECT_EQ(FileLines(Dir / "job/paket.pwl"), (Lines{"one", "two"}));

@@ -29,19 +29,19 @@ TEST(SplitJobPasswordsTest, CommasOrBlanksAndQuotedItems) {
 TEST(WriteListLinesTest, AnsiWhenPossibleUtf8WithMarkOtherwise) {
   test::TTempDir dir;
   const auto file = dir / "list.pll";
-  EXPECT_TRUE(WriteListLines(file, {"/a/p1.exe           Schlüssel"}, false));
+  EXPECT_TRUE(WriteListLines(file, test::Secrets({"/a/p1.exe           Schlüssel"}), false));
   EXPECT_EQ(ReadWholeFile(file), "/a/p1.exe           Schl\xFCssel\r\n");
-  EXPECT_TRUE(WriteListLines(file, {"zwei"}, true));
+  EXPECT_TRUE(WriteListLines(file, test::Secrets({"zwei"}), true));
   EXPECT_EQ(ReadWholeFile(file), "/a/p1.exe           Schl\xFCssel\r\nzwei\r\n");
 
   // A password outside Windows-1252 turns the whole file into UTF-8, old lines included.
-  EXPECT_FALSE(WriteListLines(file, {"ключ"}, true));
+  EXPECT_FALSE(WriteListLines(file, test::Secrets({"ключ"}), true));
   EXPECT_EQ(ReadWholeFile(file),
             "\xEF\xBB\xBF/a/p1.exe           Schlüssel\r\nzwei\r\nключ\r\n");
-  EXPECT_FALSE(WriteListLines(file, {"ещё"}, true));
+  EXPECT_FALSE(WriteListLines(file, test::Secrets({"ещё"}), true));
   EXPECT_EQ(ReadWholeFile(file),
             "\xEF\xBB\xBF/a/p1.exe           Schlüssel\r\nzwei\r\nключ\r\nещё\r\n");
-  EXPECT_FALSE(WriteListLines(file, {"新"}, false));
+  EXPECT_FALSE(WriteListLines(file, test::Secrets({"新"}), false));
   EXPECT_EQ(ReadWholeFile(file), "\xEF\xBB\xBF新\r\n");
 }
 
@@ -50,7 +50,7 @@ TEST(WriteListLinesTest, AFailedCloseIsAWriteFailure) {
   test::TTempDir dir;
   for (const std::string line : {"ansi", "\xE6\x97\xA5\xE6\x9C\xAC"}) {  // the second needs UTF-8
     const test::TFileCallFault fault(test::TFileCall::fcClose, "list.pll", EIO);
-    EXPECT_ANY_THROW(WriteListLines(dir / "list.pll", {line}, false)) << line;
+    EXPECT_ANY_THROW(WriteListLines(dir / "list.pll", test::Secrets({line}), false)) << line;
     EXPECT_EQ(fault.Failed(), 1) << line;
   }
   const test::TFileCallFault fault(test::TFileCall::fcClose, dir.Path().filename().string(), EIO);

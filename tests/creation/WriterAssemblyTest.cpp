@@ -31,8 +31,8 @@ class WriterAssemblyTest : public ::testing::Test {
 protected:
   WriterAssemblyTest() {
     Writer.Extractor = "/stub";
-    Writer.MessageToEncrypt = "{\\rtf1 geheim}";
-    Writer.PasswordList = {"pw"};
+    Writer.MessageToEncrypt = TSecretString("{\\rtf1 geheim}");
+    Writer.PasswordList = test::Secrets({"pw"});
     Writer.PHPLocation = "https://example.org/k.php";
   }
 

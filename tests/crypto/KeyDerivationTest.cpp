@@ -3,6 +3,7 @@
 #include <string>
 
 #include "CryptoTestSupport.h"
+#include "TestSupport.h"
 #include "crypto/AESCBC.h"
 #include "crypto/Base64.h"
 #include "crypto/KeyDerivation.h"
@@ -31,14 +32,14 @@ TEST(NormalizePassword, DashesGoAndTheStubTrimsBlanks) {
       {"\xC3\xA4-\xE2\x80\x93", TPasswordSide::psCreator, "\xC3\xA4\xE2\x80\x93"},  // en dash stays
       {"\xC2\xA0x\xC2\xA0", TPasswordSide::psStub, "\xC2\xA0x\xC2\xA0"},  // no-break space is no blank
   };
-  for (const TCase& c : cases) EXPECT_EQ(ToString(NormalizePassword(c.Text, c.Side)), c.Bytes) << c.Text;
+  for (const TCase& c : cases) EXPECT_EQ(NormalizePassword(c.Text, c.Side), ToBytes(c.Bytes)) << c.Text;
 }
 
 TEST(DeriveKeySHA512, RepeatsTheIteratedDigest) {
   const TBytes salt = ToBytes("saltSALT and more");
   THashDigest d = Sha512Digest("secretsaltSALT", 14);
   for (int i = 2; i <= 3; ++i) d = Sha512Digest(d.data(), d.size());
-  const TBytes key = DeriveKeySHA512(AsBytes("secret"), salt, 100, 3);
+  const TSecretBytes key = DeriveKeySHA512(AsBytes("secret"), salt, 100, 3);
   ASSERT_EQ(key.size(), 100u);
   EXPECT_EQ(ToHex(std::span(key).first(64)), ToHex(d));
   EXPECT_EQ(ToHex(std::span(key).subspan(64)), ToHex(std::span(d).first(36)));
@@ -135,7 +136,7 @@ TEST_F(KeyTableEntry, DamagedEntries) {
   EXPECT_EQ(OpenKeyTableEntry("Ab3dEf5g\xC3\xA4z", empty), std::nullopt);
   // A check value too short to hold salt and tag.
   TKeyTableEntry shortCheck = kForeignEntry;
-  const TBytes k = DeriveKeySHA512(AsBytes("T\xC3\xBCr7Qxz"), kForeignEntry.SALT, 100, kKeyTableIterations);
+  const TSecretBytes k = DeriveKeySHA512(AsBytes("T\xC3\xBCr7Qxz"), kForeignEntry.SALT, 100, kKeyTableIterations);
   shortCheck.CHECK = EncryptBytesCBC(TBytes(35, 1), k);
   EXPECT_EQ(OpenKeyTableEntry("Tür7Qxz", shortCheck), std::nullopt);
 }

@@ -46,8 +46,7 @@ TEST_F(FileRecordsTest, HeaderNameAndContentsFollowTheRecordLayout) {
   const std::string record = Record("ä.jpg", "0123456789ABCDEF", false);
   EXPECT_EQ(record.substr(0, 16), Le32(16) + Le32(16) + Le32(16) + std::string(4, '\0'));
   EXPECT_EQ(record.substr(16, 4), Le32(8 + 16));  // "ä.jpg" is 6 UTF-8 bytes
-  const TBytes name = DecryptBytesCBC(ToBytes(record.substr(20, 24)), kKey);
-  EXPECT_EQ(ToString(name), "ä.jpg");
+  EXPECT_EQ(DecryptBytesCBC(ToBytes(record.substr(20, 24)), kKey), ToBytes("ä.jpg"));
   ASSERT_EQ(record.size(), 20u + 24u + 16u);
   TMemoryStream cipher(record.substr(44)), plain;
   DecryptStreamCBC(cipher, std::span(kKey).first(32), kZeroIV, {}, nullptr, plain, 16);

@@ -60,7 +60,7 @@ TEST(KeyTableTest, SerialisedFormIsExact) {
 }
 
 TEST(KeyTableTest, EveryPasswordOpensItsOwnEntryInListOrder) {
-  const std::vector<std::string> passwords = {"eins", "zwei", "drei", "vier-fünf"};
+  const TSecretStrings passwords = {"eins", "zwei", "drei", "vier-fünf"};
   const TBytes master = MasterKey();
   const auto caller = std::this_thread::get_id();
   std::vector<int> progress;
@@ -84,7 +84,7 @@ TEST(KeyTableTest, EveryPasswordOpensItsOwnEntryInListOrder) {
 
 // Under a thread limit the entries are made on fewer threads or on the caller's own.
 TEST(KeyTableTest, ThreadLimitStillGivesEveryEntryInOrder) {
-  const std::vector<std::string> passwords = {"eins", "zwei", "drei", "vier", "fünf"};
+  const TSecretStrings passwords = {"eins", "zwei", "drei", "vier", "fünf"};
   for (const int allowed : {0, 1}) {
     const test::TThreadStartLimit limit(allowed);
     std::vector<int> progress;

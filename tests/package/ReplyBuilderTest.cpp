@@ -40,7 +40,7 @@ protected:
     WriteWholeFile(Dir / "Paket.exe", Received);
   }
 
-  TBytes MasterKey(const std::string& bytes, const std::string& password) {
+  TSecretBytes MasterKey(const std::string& bytes, const std::string& password) {
     TMemoryStream stream(bytes);
     TPackageReader reader(stream);
     return FindMasterKey(reader.KeyTable(), password).value();
@@ -120,9 +120,9 @@ TEST_F(ReplyBuilderTest, LayoutIsStubRecordsThenTheReceivedSectionsWithoutTheApp
   TMemoryStream replyStream(reply);
   const TPackageReader reader(replyStream);
   EXPECT_EQ(reader.UserMessage(), "Einverstanden?");
-  const TBytes key = MasterKey(reply, "Zweites-2");
-  EXPECT_EQ(ToString(DecryptBytesCBC(reader.EncryptedMessage(), std::span<const uint8_t>(key).first(32))),
-            "{\\rtf1 geheim}");
+  const TSecretBytes key = MasterKey(reply, "Zweites-2");
+  EXPECT_EQ(DecryptBytesCBC(reader.EncryptedMessage(), std::span<const uint8_t>(key).first(32)),
+            ToBytes("{\\rtf1 geheim}"));
 }
 
 TEST_F(ReplyBuilderTest, UnreadableFileIsLeftOutAndTheCountSaysSo) {

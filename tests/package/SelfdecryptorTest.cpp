@@ -357,7 +357,7 @@ TEST_F(SelfdecryptorTest, ClearSectionsFollowTheLayoutByteForByte) {
 
   const auto key = FindMasterKey(reader.KeyTable(), "Passwort-1");
   ASSERT_TRUE(key);
-  EXPECT_EQ(ToString(DecryptBytesCBC(reader.EncryptedMessage(), *key)), Writer.MessageToEncrypt);
+  EXPECT_EQ(DecryptBytesCBC(reader.EncryptedMessage(), *key), ToBytes(Writer.MessageToEncrypt));
 }
 
 TEST_F(SelfdecryptorTest, AbsentPartsAndMarkers) {

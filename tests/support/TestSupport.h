@@ -2,16 +2,38 @@
 // What many test suites need: private folders that clean up, whole files, the built
 // programs, and reproducible test data.
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/Bytes.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
+#include "platform/SecretBytes.h"
+
+namespace pakton {
+
+// Tests compare secrets with expected plain bytes; found by argument-dependent lookup
+// through the wiping allocator, so EXPECT_EQ sees it.
+inline bool operator==(const TSecretBytes& secret, const TBytes& plain) { return std::ranges::equal(secret, plain); }
+inline bool operator==(const TSecretStrings& secrets, const std::vector<std::string>& plain) {
+  return std::ranges::equal(secrets, plain, [](const TSecretString& s, const std::string& p) { return s == p; });
+}
+
+}  // namespace pakton
 
 namespace pakton::test {
+
+// Secret strings from plain test data.
+inline TSecretStrings Secrets(const std::vector<std::string>& plain) {
+  TSecretStrings secrets;
+  for (const std::string& text : plain) secrets.emplace_back(text);
+  return secrets;
+}
 
 // A fresh folder under the temporary folder, removed with everything in it.
 class TTempDir {
