@@ -175,7 +175,10 @@ TBytes TDataProtector::Protect(std::span<const uint8_t> plain, bool shared) cons
   blob.WriteBuffer(iv.data(), iv.size());
   blob.WriteInt64(static_cast<int64_t>(plain.size()));
 
-  TMemoryStream source(std::string(plain.begin(), plain.end()));
+  // Written into the empty stream at once, so the only copy of the plain text is the one wiped below.
+  TMemoryStream source;
+  source.WriteBuffer(plain.data(), plain.size());
+  source.SetPosition(0);
   EncryptStreamCBC(source, keys.Cipher, iv, {}, nullptr, blob, static_cast<int64_t>(plain.size()));
   source.Wipe();
 
