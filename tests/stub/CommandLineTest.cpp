@@ -81,5 +81,30 @@ TEST(StubCommandLine, PreviewAndViewerArguments) {
   EXPECT_FALSE(IsViewerFileArgument({}));
 }
 
+// Only a lone "--help", "-h" or "--version" asks; anything else is for the package.
+TEST(StubCommandLine, HelpAndVersionOnlyAlone) {
+  const std::pair<TArgs, TInfoRequest> cases[] = {
+      {{"--help"}, TInfoRequest::irHelp},
+      {{"-h"}, TInfoRequest::irHelp},
+      {{"--version"}, TInfoRequest::irVersion},
+      {{}, TInfoRequest::irNone},
+      {{"--help", "/p"}, TInfoRequest::irNone},
+      {{"/p", "--help"}, TInfoRequest::irNone},
+      {{"-H"}, TInfoRequest::irNone},
+      {{"/h"}, TInfoRequest::irNone},
+      {{"--Version"}, TInfoRequest::irNone},
+  };
+  for (const auto& [args, request] : cases)
+    EXPECT_EQ(InfoRequestOf(args), request) << (args.empty() ? "" : args[0]);
+}
+
+TEST(StubCommandLine, UsageNamesEverySwitchOnALineOfItsOwn) {
+  const std::string usage = StubUsage("Paket.exe");
+  EXPECT_TRUE(usage.starts_with("Aufruf: Paket.exe ")) << usage;
+  EXPECT_TRUE(usage.ends_with("\n"));
+  for (const std::string name : {"/p ", "/t ", "/f ", "/e ", "/o ", "/u ", "/th "})
+    EXPECT_NE(usage.find("\n  " + name), std::string::npos) << name;
+}
+
 }  // namespace
 }  // namespace pakton

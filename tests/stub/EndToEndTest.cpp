@@ -6,13 +6,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 #include <chrono>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <thread>
 
+#include "Screenshot.h"
 #include "TestSupport.h"
 #include "XvfbServer.h"
+#include "documents/USDFThemeEx.h"
 #include "documents/UlayoutEx.h"
 #include "look/LayoutLook.h"
 #include "package/USelfdecryptor.h"
@@ -32,6 +38,7 @@ struct TPackageOptions {
   std::string PasswordHint;  // message 1
   std::string ControlWords;  // message 50
   std::vector<std::string> Passwords = {"Geheim-123"};
+  uint64_t ZerosSize = 0;  // a third file of this many zero bytes (sparse, so quickly made)
   std::map<int, std::string> Messages;  // message-table entries set in the layout
 };
 
@@ -56,6 +63,11 @@ protected:
     writer.SourceFiles = {(sources / "a.txt").string(), (sources / "sub/b.bin").string()};
     writer.SavePathInfo = true;
     writer.SaveRelPath = true;
+    if (options.ZerosSize > 0) {
+      const auto zeros = Dir.Write("src-" + name + "/zeros.bin", "");
+      std::filesystem::resize_file(zeros, options.ZerosSize);
+      writer.SourceFiles.push_back(zeros.string());
+    }
     if (options.WithStartScript) {
       const auto script = Dir.Write("src-" + name + "/setup.sh",
                                     "#!/bin/sh\npwd > \"" + (Dir / "started.txt").string() + "\"\n");
@@ -83,6 +95,24 @@ protected:
                                              {"TMPDIR", Dir.Path().string()},
                                              {"HOME", Dir.Path().string()}, {"PATH", path}},
                              .Timeout = std::chrono::seconds(120)});
+  }
+
+  // The package with its key table text changed and everything else as it was.
+  std::filesystem::path WithKeyTable(const std::filesystem::path& package, const std::string& name,
+                                     const std::function<std::string(std::string)>& change) {
+    const std::string bytes = ReadWholeFile(package);
+    const size_t start = bytes.rfind("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
+    const size_t end = bytes.find("</Root>", start) + 7;
+    EXPECT_EQ(bytes.substr(end, 4), Int32Bytes(end - start));  // its length follows it
+    const std::string table = change(bytes.substr(start, end - start));
+    const auto changed = Dir.Write(name, bytes.substr(0, start) + table + Int32Bytes(table.size()) +
+                                             bytes.substr(end + 4));
+    std::filesystem::permissions(changed, std::filesystem::perms::owner_all);
+    return changed;
+  }
+  static std::string Int32Bytes(size_t value) {
+    return {static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
+            static_cast<char>(value >> 24)};
   }
 
   void ExpectExtracted(const std::filesystem::path& target) {
@@ -184,6 +214,62 @@ TEST_F(StubEndToEnd, DamagedPackagesEndWithOneLine) {
     if (result.ExitCode == 2) {
       EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 1) << result.Err;
     }
+  }
+}
+
+// A lone "--help" or "--version" answers and ends; with more arguments the start is as always.
+TEST_F(StubEndToEnd, HelpAndVersion) {
+  const auto package = MakePackage("Paket.exe");
+  for (const std::string ask : {"--help", "-h"}) {
+    const auto result = Run(package, {ask});
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_TRUE(result.Out.starts_with("Aufruf: Paket.exe ")) << result.Out;
+    for (const std::string name : {"/p", "/t", "/f", "/e", "/o", "/u", "/th"})
+      EXPECT_NE(result.Out.find("\n  " + name + " "), std::string::npos) << name << result.Out;
+  }
+  auto result = Run(package, {"--version"});
+  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_EQ(result.Out, "Velmora Pakton " PAKTON_VERSION "\n");
+
+  result = Run(package, {"--help", "/p", "falsch", "/t", (Dir / "h").string()});
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_EQ(result.Out.find("Aufruf"), std::string::npos);
+  EXPECT_NE(result.Out.find("Das eingegebene Passwort ist falsch"), std::string::npos) << result.Out;
+}
+
+// An empty key table is no package; one without a TABLE element opens with no password, and
+// saying so is no wrong guess: the dialogue does not end after the third.
+TEST_F(StubEndToEnd, KeyTableWithNothingToTry) {
+  const auto package = MakePackage("pkg");
+  const auto empty = WithKeyTable(package, "empty", [](const std::string&) { return std::string(); });
+  auto result = Run(empty, {"/p", "Geheim-123", "/t", (Dir / "e").string()});
+  EXPECT_EQ(result.ExitCode, 2) << result.Out;
+  EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 1) << result.Err;
+  EXPECT_FALSE(std::filesystem::exists(Dir / "e/a.txt"));
+
+  const auto noTable = WithKeyTable(package, "notable", [](std::string table) {
+    for (size_t at = table.find("TABLE>"); at != std::string::npos; at = table.find("TABLE>", at))
+      table.replace(at, 6, "TAFEL>");
+    return table;
+  });
+  result = Run(noTable, {"/p", "Geheim-123", "/t", (Dir / "n").string()});
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_NE(result.Out.find("Das eingegebene Passwort ist falsch"), std::string::npos) << result.Out;
+  EXPECT_FALSE(std::filesystem::exists(Dir / "n/a.txt"));
+
+  const struct {
+    std::filesystem::path Package;
+    long Prompts;  // four passwords typed, then the end of input
+  } cases[] = {{package, 3}, {noTable, 5}};
+  for (const auto& c : cases) {
+    result = Run(c.Package, {}, "falsch\n\nx\n\ny\n\nz\n\n");
+    const auto count = [&](const std::string& text) {
+      long found = 0;
+      for (size_t at = result.Out.find(text); at != std::string::npos; at = result.Out.find(text, at + 1)) ++found;
+      return found;
+    };
+    EXPECT_EQ(count("Passwort: "), c.Prompts) << c.Package << result.Out;
+    EXPECT_EQ(result.ExitCode, 1);
   }
 }
 
@@ -409,9 +495,162 @@ protected:
     return false;
   }
 
+  // Threads of the running stub: one while it waits for the recipient.
+  int Threads() const {
+    std::error_code error;
+    const std::filesystem::directory_iterator tasks("/proc/" + std::to_string(Child) + "/task", error);
+    return error ? 0 : static_cast<int>(std::distance(tasks, std::filesystem::directory_iterator()));
+  }
+  bool AwaitThreads(const std::function<bool(int)>& wanted) const {
+    for (int i = 0; i < 1200; ++i) {
+      if (wanted(Threads())) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return false;
+  }
+  // A click in the middle of a control of the default layout.
+  void Click(const TRect& bounds, int captionHeight) {
+    Xdotool({"search", "--onlyvisible", "--class", "paktonstub", "mousemove", "--window", "%1",
+             std::to_string(bounds.Left + bounds.Width / 2),
+             std::to_string(captionHeight + bounds.Top + bounds.Height / 2), "click", "1"});
+  }
+  std::string Title() const {
+    const std::string title = Xdotool({"search", "--onlyvisible", "--class", "paktonstub", "getwindowname", "%1"});
+    return title.empty() ? title : title.substr(0, title.size() - 1);
+  }
+  std::string Property(const std::string& name) const {
+    const std::string window = Xdotool({"search", "--onlyvisible", "--class", "paktonstub"});
+    return RunProcess({"xprop", "-id", window.substr(0, window.find('\n')), name}).Out;
+  }
+  // The window's pixels as the X server holds them, read as any other program could.
+  test::TScreenshot Capture() const {
+    const std::string id = Xdotool({"search", "--onlyvisible", "--class", "paktonstub"});
+    const Window window = std::stoul(id.substr(0, id.find('\n')));
+    Display* display = XOpenDisplay(nullptr);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, window, &attributes);
+    test::TScreenshot shot{attributes.width, attributes.height};
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(shot.Width),
+                              static_cast<unsigned>(shot.Height), AllPlanes, ZPixmap);
+    for (int y = 0; image && y < shot.Height; ++y)
+      for (int x = 0; x < shot.Width; ++x) {
+        const unsigned long pixel = XGetPixel(image, x, y);
+        shot.Rgb.insert(shot.Rgb.end(), {static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8),
+                                         static_cast<uint8_t>(pixel)});
+      }
+    if (image) XDestroyImage(image);
+    XCloseDisplay(display);
+    return shot;
+  }
+
   std::unique_ptr<test::TXvfbServer> Server;
   pid_t Child = -1;
 };
+
+TWindowLook DefaultLook(const std::string& controlWords = {}) {
+  TSDFLayoutEx layout{};
+  SetLayoutDefaults(layout);
+  layout.MessageTable.Entries[miControlWords].SetText(controlWords);
+  return ApplyLayout(layout, 96);
+}
+
+// Cancel while a thousand-entry key table is searched for its last password: the window
+// takes the click during the search, the search stops (its threads end), nothing opens and
+// nothing counts as a wrong password; a second cancel closes the window.
+TEST_F(StubWindowEndToEnd, CancelStopsTheKeySearch) {
+  std::vector<std::string> passwords;
+  for (int i = 1; i <= 1000; ++i) passwords.push_back("Pass-" + std::to_string(i));
+  const auto package = MakePackage("pkg", {.Passwords = passwords});
+  const TWindowLook look = DefaultLook();
+  Start(package);
+  ASSERT_TRUE(AwaitWindows(1));
+  ASSERT_TRUE(AwaitThreads([](int n) { return n == 1; }));
+  Focus();
+  Type(passwords.back());
+  Key("Return");
+  ASSERT_TRUE(AwaitThreads([](int n) { return n > 1; }));  // searching
+  Click(look.Cancel.Bounds, look.CaptionHeight);
+  ASSERT_TRUE(AwaitThreads([](int n) { return n == 1; }));  // stopped
+  EXPECT_EQ(VisibleWindows(), 1);                            // no wrong-password box
+  EXPECT_FALSE(std::filesystem::exists(Dir / "Documents/pkg"));
+  Click(look.Cancel.Bounds, look.CaptionHeight);
+  int code = -1;
+  ASSERT_TRUE(Exited(code));
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(std::filesystem::exists(Dir / "Documents/pkg"));
+}
+
+// While one large record is written the bar moves and the title counts: a picture of the
+// window halfway shows the bar partly filled.
+TEST_F(StubWindowEndToEnd, ProgressBarMovesWithinALargeRecord) {
+  const uint64_t size = 800'000'000;
+  const auto package = MakePackage("pkg", {.ControlWords = "NODOT", .ZerosSize = size});
+  const TWindowLook look = DefaultLook("NODOT");
+  ASSERT_FALSE(look.MarqueeMode);
+  Start(package);
+  ASSERT_TRUE(AwaitWindows(1));
+  Focus();
+  Type("Geheim-123");
+  Key("Return");
+  const TRect& bar = look.Progress;
+  const int row = look.CaptionHeight + bar.Top + bar.Height / 2;
+  bool halfway = false;
+  for (int i = 0; i < 2000 && !halfway; ++i) {
+    const std::string title = Title();
+    if (!title.ends_with(" %") || std::stoi(title) < 10 || std::stoi(title) > 80) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      continue;
+    }
+    const test::TScreenshot shot = Capture();
+    halfway = shot.At(bar.Left + 2, row) == look.ProgressColor &&
+              shot.At(bar.Left + bar.Width - 3, row) == look.GradientStart;
+    if (halfway) shot.SavePng(test::ProgramDir().parent_path() / "stub-progress-halfway.png");
+  }
+  EXPECT_TRUE(halfway);
+  const auto written = [&] {
+    std::error_code missing;
+    return std::filesystem::file_size(Dir / "Documents/pkg/zeros.bin", missing);
+  };
+  for (int i = 0; i < 2400 && written() != size; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(AwaitTitle(DefaultMessageText(miWindowTitle).data()));
+  EXPECT_EQ(written(), size);
+  Key("Escape");
+  int code = -1;
+  EXPECT_TRUE(Exited(code));
+  EXPECT_EQ(code, 0);
+}
+
+// The desktop knows the program by its name; a preview window by the theme's name.
+TEST_F(StubWindowEndToEnd, ApplicationAndPreviewTitles) {
+  const auto package = MakePackage("Paket.exe");
+  Start(package);
+  ASSERT_TRUE(AwaitWindows(1));
+  EXPECT_NE(Property("WM_ICON_NAME").find("\"Velmora Pakton Paket\""), std::string::npos)
+      << Property("WM_ICON_NAME");
+  Key("Escape");
+  int code = -1;
+  ASSERT_TRUE(Exited(code));
+
+  TSDFThemeEx theme;
+  const auto themeFile = test::SourceDataDir() / "themes/Ozean.tsd";
+  theme.ReadFromFile(themeFile);
+  ASSERT_FALSE(theme.ThemeName().empty());
+  Start(test::ProgramPath("Pakton_Viewer"), {"/th", themeFile.string()});
+  ASSERT_TRUE(AwaitTitle(theme.ThemeName()));
+  EXPECT_NE(Property("WM_ICON_NAME").find("\"" + theme.ThemeName() + "\""), std::string::npos);
+  Focus();
+  Key("Escape");
+  ASSERT_TRUE(Exited(code));
+  EXPECT_EQ(code, 0);
+}
+
+TEST_F(StubWindowEndToEnd, EmptyKeyTableShowsNoWindow) {
+  const auto empty = WithKeyTable(MakePackage("pkg"), "empty", [](const std::string&) { return std::string(); });
+  Start(empty);
+  int code = -1;
+  ASSERT_TRUE(Exited(code));
+  EXPECT_EQ(code, 1);
+}
 
 TEST_F(StubWindowEndToEnd, PasswordAndEnterExtractIntoTheProposedFolder) {
   const auto package = MakePackage("pkg");
