@@ -87,6 +87,16 @@ endforeach()
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/themes/
         DESTINATION ${PAKTON_INSTALL_PROGRAMDIR}/Themes)
+# The themes' previews are drawn by the build (editor/CMakeLists.txt); the wizard's theme
+# selection shows them too.
+get_property(_pakton_theme_previews GLOBAL PROPERTY PAKTON_THEME_PREVIEWS)
+if(_pakton_theme_previews)
+  install(FILES ${_pakton_theme_previews} DESTINATION ${PAKTON_INSTALL_PROGRAMDIR}/Themes)
+  add_dependencies(pakton_installables pakton_theme_previews)
+  if(TARGET paktonpack)
+    add_dependencies(paktonpack pakton_theme_previews)
+  endif()
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/data/icons/velmora-pakton.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 

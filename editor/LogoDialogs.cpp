@@ -72,6 +72,7 @@ TBeforeAfter::TBeforeAfter(const QImage& picture, QWidget* parent) : QWidget(par
   grid->setContentsMargins(0, 0, 0, 0);
   imgBefore = PreviewLabel(QStringLiteral("Vorher"), this, grid, 0);
   imgAfter = PreviewLabel(QStringLiteral("Nachher"), this, grid, 1);
+  grid->setRowStretch(2, 1);  // spare height below, not between caption and picture
   imgBefore->setPixmap(QPixmap::fromImage(ToQImage(FSample)));
   ShowAfter(FSample);
 }

@@ -30,6 +30,10 @@ void WritePicture(const QImage& image, const char* format, const std::filesystem
   ReplaceWholeFile(file, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
+void WritePreviewPicture(const QImage& preview, const std::filesystem::path& file) {
+  WritePicture(preview.convertToFormat(QImage::Format_RGB888), "JPG", file, kPreviewQuality);
+}
+
 std::filesystem::path ThemeFileIn(const std::filesystem::path& folder, const std::string& name) {
   return folder / (name + ".tsd");
 }
@@ -46,8 +50,7 @@ TSDFThemeEx WriteThemeFiles(const TThemeDocument& document, const QImage& logo, 
   } else {
     WritePicture(logo.convertToFormat(QImage::Format_RGB888), "BMP", logoFile);
   }
-  WritePicture(preview.convertToFormat(QImage::Format_RGB888), "JPG", WithExtension(themeFile, kPreviewExtension),
-               kPreviewQuality);
+  WritePreviewPicture(preview, WithExtension(themeFile, kPreviewExtension));
   const TSDFThemeEx theme = document.ThemeForSave(name, logoFile);
   TMemoryStream stream;
   theme.WriteToStream(stream);

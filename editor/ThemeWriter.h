@@ -17,6 +17,9 @@ class TThemeDocument;
 // EFileError. A 24-bit picture without alpha is written as such.
 void WritePicture(const QImage& image, const char* format, const std::filesystem::path& file, int quality = -1);
 
+// The 300 x 160 preview as a JPEG picture.
+void WritePreviewPicture(const QImage& preview, const std::filesystem::path& file);
+
 // folder/name plus ".tsd".
 std::filesystem::path ThemeFileIn(const std::filesystem::path& folder, const std::string& name);
 
