@@ -16,9 +16,9 @@ void TStubWork::Run(const std::function<void()>& work, bool aside) {
   FAside = true;
   FEnded = false;
   std::exception_ptr error;
-  std::thread thread;
+  std::jthread thread;  // joins on every way out, so a failure here never ends the program
   try {
-    thread = std::thread([&] {
+    thread = std::jthread([&] {
       try {
         work();
       } catch (...) {
