@@ -25,8 +25,6 @@ namespace {
 
 using enum TWindowElement;
 
-constexpr int kCaption = kDesignWindow.CaptionHeight;
-
 TSDFThemeEx ReadTheme(const std::filesystem::path& file) {
   TSDFThemeEx theme;
   theme.ReadFromFile(file);
