@@ -147,6 +147,7 @@ void TCreatorSession::LoadJob(const std::filesystem::path& file) {
   FJobLoaded = true;
   TakeJobTheme();
   FFiles.clear();
+  ++FFilesGeneration;
   ReplaceFiles(FJob.FilesToProcess());
 }
 
@@ -181,7 +182,9 @@ void TCreatorSession::TakeArguments(const TStartupArguments& arguments) {
 
 void TCreatorSession::ReplaceFiles(const std::vector<std::string>& paths) {
   std::vector<std::string> files = ExpandPaths(paths);
-  if (!files.empty()) FFiles = std::move(files);
+  if (files.empty()) return;
+  FFiles = std::move(files);
+  ++FFilesGeneration;
 }
 
 TProtectionView TCreatorSession::Protection() const {

@@ -77,6 +77,8 @@ public:
   void LoadJob(const std::filesystem::path& file);
 
   const std::vector<std::string>& Files() const { return FFiles; }
+  // Counts the replacements of the list, so that the window takes each new list once.
+  unsigned FilesGeneration() const { return FFilesGeneration; }
   // The list is replaced only when the paths hold at least one file.
   void ReplaceFiles(const std::vector<std::string>& paths);
 
@@ -127,6 +129,7 @@ private:
   bool FJobInvalid = false;
 
   std::vector<std::string> FFiles;
+  unsigned FFilesGeneration = 0;
   bool FSaved = false;
 };
 

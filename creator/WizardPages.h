@@ -33,6 +33,9 @@ struct TToolbarState {
   bool BackEnabled = false;      // btnZurueck
   bool NextEnabled = false;      // btnWeiter
   bool FastJumpShown = false;    // btnFastJump
+  bool FastJumpEnabled = false;
+  std::string FastJumpCaption = "Nachricht";
+  std::string FastJumpHint = "Direkt zur Nachrichteneingabe";
   bool SettingsShown = true;     // btnSettings
   bool SettingsOverlay = false;  // "OK" and "Hilfe" of the settings page instead of the steps
   std::string NextCaption = "Weiter";
