@@ -48,6 +48,10 @@ struct TScaleCase {
   int InWidth, InHeight, OutWidth, OutHeight;
 };
 
+void PrintTo(const TScaleCase& c, std::ostream* out) {
+  *out << c.InWidth << "x" << c.InHeight << " to " << c.OutWidth << "x" << c.OutHeight;
+}
+
 class LanczosTest : public ::testing::TestWithParam<TScaleCase> {};
 
 // Each channel within 1 of the reference: float and double sums may round a half apart.
