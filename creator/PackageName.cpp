@@ -49,11 +49,13 @@ TNameDraw RandomNameDraw() {
 std::string GeneratePackageName(const std::string& pattern, std::chrono::system_clock::time_point now,
                                 const TNameDraw& draw) {
   if (!Trim(pattern).empty()) return pattern + "_" + LocalTime(now, "%y%m%d%H%M");
+  // One draw after the other, in the order of the name's parts.
   std::string name;
-  if (draw(2) == 1)
-    name = Draw(kPrefixB, draw) + Draw(kConsonants, draw) + Draw(kVowels, draw) + Draw(kConsonants, draw);
-  else
-    name = Draw(kPrefixA, draw) + Draw(kVowels, draw) + Draw(kConsonants, draw) + Draw(kVowels, draw);
+  const bool second = draw(2) == 1;
+  name += second ? Draw(kPrefixB, draw) : Draw(kPrefixA, draw);
+  name += second ? Draw(kConsonants, draw) : Draw(kVowels, draw);
+  name += second ? Draw(kVowels, draw) : Draw(kConsonants, draw);
+  name += second ? Draw(kConsonants, draw) : Draw(kVowels, draw);
   return name + "_" + LocalTime(now, "%y%m%d");
 }
 
