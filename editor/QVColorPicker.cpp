@@ -33,7 +33,7 @@ bool TQVColorPicker::SampleAt(const QPoint& global) {
   const QRect area = QRect(local - QPoint(1, 1), QSize(3, 3)) & QRect(QPoint(0, 0), screen->geometry().size());
   const QImage block =
       screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage().convertToFormat(QImage::Format_RGB32);
-  if (block.size() != area.size()) return false;
+  if (block.isNull() || block.width() < area.width() || block.height() < area.height()) return false;
   int red = 0, green = 0, blue = 0;
   for (int y = 0; y < block.height(); ++y)
     for (int x = 0; x < block.width(); ++x) {
@@ -41,7 +41,9 @@ bool TQVColorPicker::SampleAt(const QPoint& global) {
       red += qRed(p), green += qGreen(p), blue += qBlue(p);
     }
   const int count = block.width() * block.height();
-  FColor = block.pixelColor(local - area.topLeft());
+  // On a scaled screen the block holds more device pixels than asked for.
+  const QPoint at = local - area.topLeft();
+  FColor = block.pixelColor(at.x() * block.width() / area.width(), at.y() * block.height() / area.height());
   FColor2 = QColor(red / count, green / count, blue / count);
   return true;
 }
