@@ -198,6 +198,7 @@ TLogoPixels Greyscale(const TLogoPixels& picture) {
 TLogoPixels Flattened(const TLogoPixels& picture, TColor background) {
   return MapPixels(picture, [background](uint32_t p) {
     const int a = AlphaOf(p);
+    if (a == 255) return p;
     const auto blend = [a](int over, int under) { return (over * a + under * (255 - a) + 127) / 255; };
     return Argb(255, blend(RedOfArgb(p), RedOf(background)), blend(GreenOfArgb(p), GreenOf(background)),
                 blend(BlueOfArgb(p), BlueOf(background)));
