@@ -57,6 +57,12 @@ function(pakton_install_program target)
 endfunction()
 
 pakton_install_program(paktoncmd MAN paktoncmd.1)
+# The file managers' menu entry; its man page comes with the Qt programs' list below. The
+# package's postinst registers the entry for every user, its prerm takes it out again.
+pakton_install_program(VMPSHL4)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/prerm.in ${CMAKE_BINARY_DIR}/debian/prerm
+               @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+               GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 # The stub is installed as the viewer and as the stub template of the program folder; both
 # are the stripped copies the build makes beside it.
@@ -135,3 +141,12 @@ install(CODE "
                       \"user's programs fall back to ~/.local/share/${PAKTON_THEME_FOLDER_NAME}.\")
     endif()
   endif()")
+# A plain installation registers the menu entry of the program it installed.
+if(TARGET VMPSHL4)
+  install(CODE "
+    if(\"\$ENV{DESTDIR}\" STREQUAL \"\")
+      execute_process(
+        COMMAND \${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/VMPSHL4 --register --system
+        OUTPUT_QUIET ERROR_QUIET)
+    endif()")
+endif()

@@ -2,6 +2,7 @@
 // entries' command lines expanded as each file manager expands them, and the selection
 // file the wizard receives compared byte for byte.
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -339,6 +340,62 @@ TEST_F(ShellExtTest, NoWizardFailsWithTheMessage) {
   EXPECT_TRUE(TemporaryFiles().empty());
   EXPECT_EQ(Shellext({"--bogus"}).ExitCode, 2);
   EXPECT_EQ(Shellext({"--register", "--everyone"}).ExitCode, 2);
+}
+
+// The processes whose environment holds entry, with their command lines.
+std::vector<std::pair<pid_t, TArgs>> ProcessesWith(const std::string& entry) {
+  std::vector<std::pair<pid_t, TArgs>> found;
+  for (const auto& process : fs::directory_iterator("/proc")) {
+    const std::string name = process.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    try {
+      const std::string environment = ReadWholeFile(process.path() / "environ");
+      if (environment.find(entry + '\0') == std::string::npos) continue;
+      const std::string stat = ReadWholeFile(process.path() / "stat");
+      if (stat.find(") Z") != std::string::npos) continue;  // ended, not yet reaped
+      TArgs argv;
+      std::istringstream parts(ReadWholeFile(process.path() / "cmdline"));
+      for (std::string part; std::getline(parts, part, '\0');) argv.push_back(part);
+      found.emplace_back(std::stoi(name), argv);
+    } catch (const EFileError&) {
+      // gone meanwhile
+    }
+  }
+  return found;
+}
+
+// End to end with the real wizard, offscreen: VMPSHL4 with three files starts it with the
+// selection file, and the wizard takes the file and removes it.
+TEST_F(ShellExtTest, TheWizardStartsWithTheSelectionAndRemovesIt) {
+  TProcessOptions options = Private();
+  options.Environment.emplace_back("QT_QPA_PLATFORM", "offscreen");
+  const TArgs files = {Dir.Write("files/eins.txt", "1").string(), Dir.Write("files/zwei drei.txt", "23").string(),
+                       Dir.Write("files/Grüße.txt", "4").string()};
+  TArgs argv{test::ProgramPath("VMPSHL4").string()};
+  argv.insert(argv.end(), files.begin(), files.end());
+  const TProcessResult result = Run(argv, options);
+  ASSERT_EQ(result.ExitCode, 0) << result.Err;
+
+  const std::string marker = "HOME=" + (Dir / "home").string();
+  const std::string wizardPath = test::ProgramPath("paktonpack").string();
+  std::optional<std::pair<pid_t, TArgs>> wizard;
+  for (auto waited = 0ms; waited < 60s; waited += 20ms) {
+    for (const auto& process : ProcessesWith(marker))
+      if (!process.second.empty() && process.second[0] == wizardPath) wizard = process;
+    if (wizard && TemporaryFiles().empty()) break;
+    std::this_thread::sleep_for(20ms);
+  }
+  ASSERT_TRUE(wizard) << "the wizard did not start";
+  ASSERT_EQ(wizard->second.size(), 2u);
+  const fs::path selection = wizard->second[1];
+  EXPECT_EQ(selection.parent_path(), Dir / "tmp");
+  EXPECT_TRUE(selection.filename().string().starts_with("VLS")) << selection;
+  EXPECT_TRUE(TemporaryFiles().empty()) << "the wizard left its selection file";
+
+  ::kill(wizard->first, SIGTERM);
+  for (auto waited = 0ms; waited < 30s && !ProcessesWith(marker).empty(); waited += 20ms)
+    std::this_thread::sleep_for(20ms);
+  EXPECT_TRUE(ProcessesWith(marker).empty());
 }
 
 }  // namespace
