@@ -2,6 +2,8 @@
 // mock-up, the messages page, saving, the standard theme, loading, the preview and the end.
 
 #include <QAction>
+#include <QComboBox>
+#include <QSlider>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -14,6 +16,7 @@
 #include "editor/ColorSelector.h"
 #include "editor/EditorDefaults.h"
 #include "editor/LogoPixels.h"
+#include "editor/LogoView.h"
 #include "editor/ThemeNames.h"
 #include "look/LayoutLook.h"
 #include "platform/Files.h"
@@ -463,6 +466,30 @@ private slots:
     QCOMPARE(E->Files->Calls.back().Filter, QStringLiteral("Windows Bitmap (BMP)|*.bmp|PNG-Grafik (PNG)|*.png"));
     QCOMPARE(E->Files->Calls.back().DefaultSuffix, QStringLiteral("bmp"));
     QCOMPARE(QImage(PathToQString(png)).pixelColor(1, 1).alpha(), 0);
+  }
+
+  // The zoom list and the slider follow each other; a new picture is fitted again.
+  void theZoomListAndSliderShowTheLogoLargerOrSmaller() {
+    E->Start();
+    ShowLogoPage();
+    QImage image(100, 80, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    OpenLogo(image);
+    auto* view = Control<TLogoView>("imgLogoLarge");
+    auto* zoom = Control<QComboBox>("cbZoom");
+    auto* slider = Control<QSlider>("tbZoom");
+    QCOMPARE(zoom->currentText(), QStringLiteral("Fit"));
+    zoom->textActivated(QStringLiteral("400 %"));
+    QCOMPARE(view->ShownPercent(), 400);
+    QCOMPARE(view->widget()->size(), QSize(400, 320).expandedTo(view->viewport()->size()));
+    const int at400 = slider->value();
+    slider->setValue(at400 / 2);
+    QVERIFY(view->ShownPercent() < 100 && view->ShownPercent() > 5);
+    QCOMPARE(zoom->currentText(), QStringLiteral("%1 %").arg(view->ShownPercent()));
+    zoom->textActivated(QStringLiteral("1600 %"));
+    QCOMPARE(slider->value(), slider->maximum());
+    OpenLogo(image);
+    QCOMPARE(zoom->currentText(), QStringLiteral("Fit"));
   }
 
   void aPictureThatCannotBeReadKeepsTheLogo() {
