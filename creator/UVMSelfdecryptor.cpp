@@ -4,16 +4,22 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "creator/AdminTab.h"
 #include "creator/ElevatedRestart.h"
+#include "creator/FilesPage.h"
 #include "creator/GeneralTab.h"
 #include "creator/PageFrame.h"
+#include "creator/PasswordPage.h"
+#include "creator/ResultLog.h"
 #include "creator/SettingsPage.h"
 #include "creator/StartupArguments.h"
+#include "creator/TargetPage.h"
 #include "creator/WizardToolbar.h"
 #include "gui/QtConvert.h"
 #include "gui/SingleInstance.h"
@@ -51,6 +57,7 @@ TfmMain::TfmMain(TCreatorServices& services, TCreatorEnvironment environment, QW
   FSession.OnBeep = [] { QApplication::beep(); };
   BuildPages();
   ConnectToolbar();
+  ConnectSteps();
   FRestart = new TElevatedRestart(this);
   connect(FRestart, &TElevatedRestart::Started, this, &QWidget::close);
   connect(FRestart, &TElevatedRestart::Failed, this,
@@ -69,6 +76,7 @@ void TfmMain::BuildPages() {
     FSteps[page] = new TPageFrame(kPages[page], aopMain);
     aopMain->addWidget(FSteps[page]);
   }
+  BuildSteps();
   FSettingsPage = new TSettingsPage(FSession, FServices, aopMain);
   aopMain->addWidget(FSettingsPage);
   FToolbar = new TWizardToolbar(central);
@@ -77,11 +85,58 @@ void TfmMain::BuildPages() {
   setCentralWidget(central);
 }
 
+// Each step's own widget fills its panel.
+void TfmMain::BuildSteps() {
+  const auto fill = [this](int page, QWidget* content) {
+    auto* layout = new QVBoxLayout(FSteps[page]->Panel());
+    layout->addWidget(content);
+  };
+  FFilesPage = new TFilesPage(FSession, FServices);
+  fill(wsFileSelect, FFilesPage);
+  FTargetPage = new TTargetPage(FSession, FServices);
+  fill(wsTarget, FTargetPage);
+  FPasswordPage = new TPasswordPage;
+  fill(wsPasswort, FPasswordPage);
+  auto* finish = new QWidget;
+  auto* finishLayout = new QVBoxLayout(finish);
+  finishLayout->addWidget(new QLabel(QStringLiteral("Durchgeführte Aktionen"), finish));
+  FResultLog = new TResultLog(finish);
+  finishLayout->addWidget(FResultLog, 1);
+  fill(wsFinish, finish);
+}
+
+void TfmMain::ConnectSteps() {
+  connect(FFilesPage, &TFilesPage::ListChanged, this, &TfmMain::UpdateToolbar);
+  connect(FFilesPage, &TFilesPage::LogLine, this, &TfmMain::AddLogLine);
+  connect(FFilesPage, &TFilesPage::PinToggled, this, &TfmMain::SetOnTop);
+  connect(FFilesPage, &TFilesPage::ResolvingChanged, this, [this](bool resolving) {
+    UpdateToolbar();
+    if (!resolving && FCloseWhenIdle) QTimer::singleShot(0, this, &QWidget::close);
+  });
+  connect(FTargetPage, &TTargetPage::TargetChanged, this, &TfmMain::UpdateToolbar);
+  connect(FPasswordPage, &TPasswordPage::Changed, this, &TfmMain::UpdateToolbar);
+  connect(FPasswordPage, &TPasswordPage::ConfirmRequested, this, [this] {
+    UpdateFacts();
+    if (FWizard.Facts.PasswordValid) Next();
+  });
+  FWizard.OnGenerateTarget = [this] {
+    FTargetPage->GenerateTarget();
+    UpdateFacts();
+    return FWizard.Facts.HasTarget;
+  };
+}
+
 void TfmMain::ConnectToolbar() {
   connect(FToolbar, &TWizardToolbar::SettingsClicked, this, [this] { ShowSettings(FSettingsPage->CurrentTab()); });
   connect(FToolbar, &TWizardToolbar::SettingsOkClicked, this, &TfmMain::CloseSettings);
   connect(FToolbar, &TWizardToolbar::HelpClicked, this, [this] { FServices.Help.Open(HelpContext()); });
-  connect(FToolbar, &TWizardToolbar::QuitClicked, this, &QWidget::close);
+  connect(FToolbar, &TWizardToolbar::QuitClicked, this, &TfmMain::Quit);
+  connect(FToolbar, &TWizardToolbar::NextClicked, this, &TfmMain::Next);
+  connect(FToolbar, &TWizardToolbar::FastJumpClicked, this, &TfmMain::FastJump);
+  connect(FToolbar, &TWizardToolbar::BackClicked, this, [this] {
+    FWizard.GoToPreviousPage();
+    ShowPage(FWizard.State());
+  });
   connect(FSettingsPage->AdminTab(), &TAdminTab::ProtectionChanged, this, &TfmMain::UpdateToolbar);
   connect(FSettingsPage->AdminTab(), &TAdminTab::RestartRequested, this, &TfmMain::RestartElevated);
   connect(FSettingsPage->GeneralTab(), &TGeneralTab::HideDelayChanged, this, &TfmMain::ApplyHintDuration);
@@ -94,12 +149,21 @@ void TfmMain::Start(const QStringList& arguments, const QString& workingFolder) 
   FSettingsPage->ShowSettings();
   FSettingsPage->SetCurrentTab(stGeneral);
   ApplyHintDuration(FSession.Settings().HideDelay);
-  ShowPage(wsFileSelect);
+  TakeSessionFiles();
+  ShowPage(FWizard.State());
+}
+
+// The list start-up, a second start or a job gave, each once.
+void TfmMain::TakeSessionFiles() {
+  if (FSession.FilesGeneration() == FFilesGeneration) return;
+  FFilesGeneration = FSession.FilesGeneration();
+  FFilesPage->ReplaceFiles(FSession.Files());
 }
 
 void TfmMain::TakeArguments(const QStringList& arguments, const QString& workingFolder) {
   const TStartupArguments parsed = Parse(arguments, workingFolder);
   FSession.TakeArguments(parsed);
+  TakeSessionFiles();
   if (parsed.ElevationCommand == kAdministrationCommand) ShowSettings(stAdministrator);
   UpdateToolbar();
   BringToFront(this);
@@ -116,12 +180,51 @@ void TfmMain::ShowPage(int page) {
   UpdateToolbar();
 }
 
-void TfmMain::UpdateToolbar() {
-  FToolbar->Show(StartToolbar(CurrentPage() == kSettingsPage, FSession.Protection().SettingsButtonsShown));
+void TfmMain::UpdateFacts() {
+  TWizardFacts& facts = FWizard.Facts;
+  facts.FilesComplete = FFilesPage->List().Complete();
+  facts.ThemeLoaded = FSession.ThemeLoaded();
+  facts.HasTarget = !FTargetPage->Target().isEmpty();
+  facts.GenerateName = FSession.Settings().GeneratePaketName;
+  facts.PasswordValid = FPasswordPage->IsPasswordValid(FSession.Settings().Generator.PwdMinLength());
+  facts.DropBusy = FFilesPage->Resolving();
 }
 
+void TfmMain::UpdateToolbar() {
+  UpdateFacts();
+  FToolbar->Show(FWizard.Toolbar(CurrentPage() == kSettingsPage, FSession.Protection().SettingsButtonsShown));
+  FTargetPage->ShowTargetState(CurrentPage() == wsTarget && FWizard.TargetMissing());
+}
+
+void TfmMain::Next() {
+  UpdateFacts();
+  const TWizardState before = FWizard.State();
+  // Starting a creation and testing the package come with the creation step.
+  FWizard.Next();
+  ShowPage(FWizard.State());
+  if (FWizard.State() == wsPasswort && before != wsPasswort) FPasswordPage->FocusPassword();
+}
+
+void TfmMain::FastJump() {
+  UpdateFacts();
+  FWizard.FastJump();
+  ShowPage(FWizard.State());
+}
+
+void TfmMain::Quit() {
+  if (FFilesPage->Resolving()) FFilesPage->CancelResolving();
+  else close();
+}
+
+void TfmMain::SetOnTop(bool onTop) {
+  setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+  show();
+}
+
+void TfmMain::AddLogLine(const QString& text) { FResultLog->AddLogLine(text); }
+
 void TfmMain::ShowSettings(int tab) {
-  if (!FSession.Protection().SettingsButtonsShown) return;
+  if (!FSession.Protection().SettingsButtonsShown || FWizard.Facts.DropBusy || FWizard.Facts.CreationBusy) return;
   if (CurrentPage() != kSettingsPage) FLastTab = CurrentPage();
   FSettingsPage->ShowSettings();
   FSettingsPage->SetCurrentTab(tab);
@@ -158,8 +261,28 @@ void TfmMain::RunElevationCommand() {
 }
 
 void TfmMain::closeEvent(QCloseEvent* event) {
+  if (FFilesPage->Resolving()) {
+    // The scan stops first; the window closes when it has.
+    FCloseWhenIdle = true;
+    FFilesPage->CancelResolving();
+    event->ignore();
+    return;
+  }
   FSession.SaveAtEnd();
   event->accept();
+}
+
+void TfmMain::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && CurrentPage() == wsFinish) {
+    UpdateFacts();
+    const TToolbarState toolbar = FWizard.Toolbar(false, true);
+    if (toolbar.NextCaption == "Fertigstellen" && toolbar.NextEnabled && !FWizard.Facts.DropBusy &&
+        !FWizard.Facts.CreationBusy)
+      FToolbar->FocusNext();
+    return;
+  }
+  QMainWindow::keyPressEvent(event);
 }
 
 void TfmMain::ShowMessage(const std::string& text, TMessageKind kind) {

@@ -11,6 +11,7 @@
 
 #include "creator/CreatorServices.h"
 #include "creator/CreatorSession.h"
+#include "creator/WizardNavigator.h"
 #include "creator/WizardPages.h"
 
 class QLabel;
@@ -19,8 +20,12 @@ class QStackedWidget;
 namespace pakton {
 
 class TElevatedRestart;
+class TFilesPage;
 class TPageFrame;
+class TPasswordPage;
+class TResultLog;
 class TSettingsPage;
+class TTargetPage;
 class TWizardToolbar;
 
 class TfmMain : public QMainWindow {
@@ -39,6 +44,9 @@ public:
   int CurrentPage() const;
   // The help page F1 and "Hilfe" open now.
   QString HelpContext() const;
+  const TWizardNavigator& Wizard() const { return FWizard; }
+  // Adds an entry on top of the result log.
+  void AddLogLine(const QString& text);
 
   // The settings page over the wizard, at one of its tabs; ignored while the user may not
   // change settings.
@@ -53,10 +61,20 @@ signals:
 protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
 private:
   void BuildPages();
+  void BuildSteps();
   void ConnectToolbar();
+  void ConnectSteps();
+  void TakeSessionFiles();
+  void UpdateFacts();
+  void Next();
+  void FastJump();
+  void Perform(TWizardAction action);
+  void Quit();
+  void SetOnTop(bool onTop);
   void CloseSettings();
   void ShowPage(int page);
   void UpdateToolbar();
@@ -69,10 +87,17 @@ private:
   std::optional<std::string> FElevationCommand;
   bool FShownOnce = false;
   int FLastTab = wsFileSelect;  // the page to return to from the settings page
+  TWizardNavigator FWizard;
+  unsigned FFilesGeneration = 0;  // the session's file list last taken
+  bool FCloseWhenIdle = false;    // closing waits for the drop's scan to stop
 
   QStackedWidget* aopMain;
   std::array<TPageFrame*, kSettingsPage> FSteps{};
   TSettingsPage* FSettingsPage = nullptr;
+  TFilesPage* FFilesPage = nullptr;
+  TTargetPage* FTargetPage = nullptr;
+  TPasswordPage* FPasswordPage = nullptr;
+  TResultLog* FResultLog = nullptr;
   TWizardToolbar* FToolbar = nullptr;
   TElevatedRestart* FRestart = nullptr;
 };

@@ -54,8 +54,13 @@ void TWizardToolbar::Show(const TToolbarState& state) {
   btnWeiter->setEnabled(state.NextEnabled);
   btnWeiter->setText(QString::fromStdString(state.NextCaption));
   btnFastJump->setVisible(state.FastJumpShown);
+  btnFastJump->setEnabled(state.FastJumpEnabled);
+  btnFastJump->setText(QString::fromStdString(state.FastJumpCaption));
+  btnFastJump->setToolTip(QString::fromStdString(state.FastJumpHint));
   btnSettings->setVisible(state.SettingsShown);
   btnBeenden->setText(QString::fromStdString(state.QuitCaption));
 }
+
+void TWizardToolbar::FocusNext() { btnWeiter->setFocus(); }
 
 }  // namespace pakton

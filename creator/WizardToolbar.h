@@ -16,6 +16,8 @@ public:
   explicit TWizardToolbar(QWidget* parent = nullptr);
 
   void Show(const TToolbarState& state);
+  // Enter on the last step leads to "Fertigstellen" without pressing it.
+  void FocusNext();
 
 signals:
   void BackClicked();

@@ -1,0 +1,122 @@
+#include "creator/TargetPage.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <chrono>
+
+#include "creator/ClickableLabel.h"
+#include "creator/NamedControls.h"
+#include "gui/QtConvert.h"
+
+namespace pakton {
+
+namespace {
+
+constexpr const char* kExistsQuestion =
+    "Eine Datei mit diesem Namen existiert bereits. Möchten Sie einen anderen Namen vergeben? ";
+constexpr const char* kGreen = "color: #1a8a1a; font-weight: bold;";
+constexpr const char* kRed = "color: #d01010; font-weight: bold;";
+constexpr const char* kDark = "color: transparent; font-weight: bold;";
+constexpr int kBlinkMilliseconds = 500;
+
+}  // namespace
+
+TTargetPage::TTargetPage(const TCreatorSession& session, TCreatorServices& services, QWidget* parent)
+    : QWidget(parent), FSession(session), FServices(services), FBlink(new QTimer(this)) {
+  setObjectName(QStringLiteral("pnlPaketName"));
+  auto* layout = new QGridLayout(this);
+  lblTargetPath = new TClickableLabel("lblTargetPath", QStringLiteral("Speicherort"), this);
+  lblTargetName = new TClickableLabel("lblTargetName", {}, this);
+  lblTargetName->setMinimumWidth(1);
+  lblTargetName->setFrameShape(QFrame::StyledPanel);
+  btnSelectButtonName = NewButton(this, "btnSelectButtonName", "...");
+  btnSelectButtonName->setToolTip(QStringLiteral("Pfad auswählen und Name für das Paket angeben"));
+  btnGenerateNewName = NewButton(this, "btnGenerateNewName", "~");
+  btnGenerateNewName->setToolTip(QStringLiteral("Neuen Namen erzeugen"));
+  cbSavePathInfo = NewCheckBox(this, "cbSavePathInfo", "Pfadinformation speichern?");
+  rbRelativ = new QRadioButton(QStringLiteral("relativ"), this);
+  rbRelativ->setObjectName(QStringLiteral("rbRelativ"));
+  rbAbsolut = new QRadioButton(QStringLiteral("absolut"), this);
+  rbAbsolut->setObjectName(QStringLiteral("rbAbsolut"));
+  layout->addWidget(lblTargetPath, 0, 0);
+  layout->addWidget(lblTargetName, 0, 1);
+  layout->addWidget(btnSelectButtonName, 0, 2);
+  layout->addWidget(btnGenerateNewName, 0, 3);
+  layout->addWidget(cbSavePathInfo, 1, 0, 1, 2);
+  auto* choices = new QHBoxLayout;
+  choices->addWidget(rbRelativ);
+  choices->addWidget(rbAbsolut);
+  choices->addStretch(1);
+  layout->addLayout(choices, 2, 0, 1, 2);
+  layout->setColumnStretch(1, 1);
+  layout->setRowStretch(3, 1);
+  PathInfoToggled(false);
+
+  FBlink->setInterval(kBlinkMilliseconds);
+  connect(FBlink, &QTimer::timeout, this, [this] {
+    FBlinkOn = !FBlinkOn;
+    lblTargetPath->setStyleSheet(QString::fromLatin1(FBlinkOn ? kRed : kDark));
+  });
+  for (TClickableLabel* label : {lblTargetPath, lblTargetName})
+    connect(label, &TClickableLabel::clicked, this, &TTargetPage::ChooseTarget);
+  connect(btnSelectButtonName, &QPushButton::clicked, this, &TTargetPage::ChooseTarget);
+  connect(btnGenerateNewName, &QPushButton::clicked, this, &TTargetPage::GenerateTarget);
+  connect(cbSavePathInfo, &QCheckBox::toggled, this, &TTargetPage::PathInfoToggled);
+}
+
+void TTargetPage::SetTarget(const QString& path) {
+  FTarget = path;
+  lblTargetName->setText(path);
+  lblTargetName->setToolTip(path);
+  emit TargetChanged();
+}
+
+void TTargetPage::GenerateTarget() {
+  const std::string name =
+      GeneratePackageName(FSession.Settings().NamePattern, std::chrono::system_clock::now(), FDraw);
+  SetTarget(PathToQString(UnusedPackagePath(FSession.Folders().PersonalFolder, name)));
+}
+
+void TTargetPage::ChooseTarget() {
+  for (;;) {
+    const auto chosen = FServices.Dialogs.SaveFile(QStringLiteral("Pfad auswählen und Name für das Paket angeben"),
+                                                   PathToQString(FSession.Folders().PersonalFolder),
+                                                   QStringLiteral("Alle Dateien (*.*)|*.*"), QStringLiteral("exe"));
+    if (!chosen || chosen->isEmpty()) return;
+    const QString file = PathToQString(WithPackageExtension(ToPath(*chosen)));
+    if (QFileInfo::exists(file) &&
+        FServices.Boxes.AskYesNo(QString::fromUtf8(kExistsQuestion), kBoxCaption, TBoxIcon::biWarning))
+      continue;
+    SetTarget(file);
+    return;
+  }
+}
+
+void TTargetPage::ShowTargetState(bool blinking) {
+  if (blinking) {
+    if (FBlink->isActive()) return;
+    FBlinkOn = true;
+    lblTargetPath->setStyleSheet(QString::fromLatin1(kRed));
+    FBlink->start();
+    return;
+  }
+  FBlink->stop();
+  lblTargetPath->setStyleSheet(QString::fromLatin1(FTarget.isEmpty() ? kRed : kGreen));
+}
+
+bool TTargetPage::SavePathInfo() const { return cbSavePathInfo->isChecked(); }
+
+bool TTargetPage::RelativePaths() const { return rbRelativ->isChecked(); }
+
+void TTargetPage::PathInfoToggled(bool on) {
+  rbRelativ->setVisible(on);
+  rbAbsolut->setVisible(on);
+  if (on && !rbRelativ->isChecked() && !rbAbsolut->isChecked()) rbRelativ->setChecked(true);
+}
+
+}  // namespace pakton

@@ -1,0 +1,59 @@
+#pragma once
+// The name step, as far as the page rules need it: the package file with its dialog and
+// generated names, the storage place that blinks red while no file is named, and whether
+// path information is stored.
+
+#include <QWidget>
+
+#include "creator/CreatorServices.h"
+#include "creator/CreatorSession.h"
+#include "creator/PackageName.h"
+
+class QCheckBox;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+
+namespace pakton {
+
+class TClickableLabel;
+
+class TTargetPage : public QWidget {
+  Q_OBJECT
+public:
+  TTargetPage(const TCreatorSession& session, TCreatorServices& services, QWidget* parent = nullptr);
+
+  QString Target() const { return FTarget; }
+  void SetTarget(const QString& path);
+  // A generated name in the central folder that no file has yet.
+  void GenerateTarget();
+  void ChooseTarget();
+  // While no file is named and the page is shown, the storage place blinks.
+  void ShowTargetState(bool blinking);
+
+  bool SavePathInfo() const;
+  bool RelativePaths() const;
+
+signals:
+  void TargetChanged();
+
+private:
+  void PathInfoToggled(bool on);
+
+  const TCreatorSession& FSession;
+  TCreatorServices& FServices;
+  TNameDraw FDraw = RandomNameDraw();
+  QString FTarget;
+  QTimer* FBlink;
+  bool FBlinkOn = false;
+
+  TClickableLabel* lblTargetPath;  // "Speicherort"
+  TClickableLabel* lblTargetName;
+  QPushButton* btnSelectButtonName;
+  QPushButton* btnGenerateNewName;
+  QCheckBox* cbSavePathInfo;
+  QRadioButton* rbRelativ;
+  QRadioButton* rbAbsolut;
+};
+
+}  // namespace pakton

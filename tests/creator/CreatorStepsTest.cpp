@@ -1,0 +1,309 @@
+// The wizard's steps offscreen: the file list with dialog and drop (folders resolved while
+// the window keeps running), the file to execute and the installer box, the name page,
+// the keys, and closing during a drop.
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+#include "CreatorSandbox.h"
+#include "GuiTestSupport.h"
+#include "TestSupport.h"
+#include "creator/DropResolver.h"
+#include "creator/FormatSize.h"
+#include "creator/UVMSelfdecryptor.h"
+#include "doubles/MemoryClipboard.h"
+#include "doubles/RecordingFileDialogs.h"
+#include "doubles/RecordingMessageBoxes.h"
+
+namespace pakton {
+
+namespace fs = std::filesystem;
+
+struct TSteps {
+  TSteps() : Window(Services, Sandbox.Environment(false)) {
+    Window.Start({}, PathToQString(Sandbox.Home));
+    Window.show();
+  }
+
+  template <class T>
+  T* Find(const char* name) const {
+    T* found = Window.findChild<T*>(QString::fromLatin1(name));
+    if (!found) qFatal("no control %s", name);
+    return found;
+  }
+  QListWidget* Files() const { return Find<QListWidget>("lvFiles"); }
+  QStringList Listed() const {
+    QStringList paths;
+    for (int row = 0; row < Files()->count(); ++row) paths << Files()->item(row)->text();
+    return paths;
+  }
+  QStringList LogLines() const {
+    QStringList lines;
+    auto* log = Find<QListWidget>("lbAktionen");
+    for (int row = log->count() - 1; row >= 0; row -= 2) lines << log->item(row)->text();  // oldest first, no times
+    return lines;
+  }
+  void Drop(const QStringList& paths) {
+    auto* data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
+    data->setUrls(urls);
+    QWidget* target = Files()->viewport();
+    const QPointF at(10, 10);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::LinkAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QCOMPARE(enter.dropAction(), Qt::LinkAction);
+    QDropEvent drop(at, Qt::CopyAction | Qt::LinkAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    delete data;
+  }
+  void AddByDialog(const QStringList& files) {
+    Dialogs.Answers.push_back(files.join(QLatin1Char('\n')));
+    QTest::mouseClick(Find<QPushButton>("btnHinzufuegen"), Qt::LeftButton);
+  }
+  void Select(const QString& path) {
+    Files()->clearSelection();
+    const auto items = Files()->findItems(path, Qt::MatchExactly);
+    QCOMPARE(items.size(), 1);
+    Files()->setCurrentItem(items.front());
+    items.front()->setSelected(true);
+  }
+  void MarkForExecution(const QString& path) {
+    Select(path);
+    Window.findChild<QAction*>(QStringLiteral("miDateiAusfuehren"))->trigger();
+  }
+  QString Counter() const { return Find<QLabel>("lblCounter")->text(); }
+
+  test::TCreatorSandbox Sandbox{test::ProgramDir()};
+  test::TRecordingMessageBoxes Boxes;
+  test::TRecordingFileDialogs Dialogs;
+  test::TMemoryClipboard Clipboard;
+  TCreatorServices Services{Boxes, Dialogs, Clipboard, THelpOpener({}, [](const QUrl&) { return true; }),
+                            [](QWidget*, const QString&) { return QString(); }};
+  TfmMain Window;
+};
+
+class CreatorStepsTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void aDroppedFolderIsResolvedWhileTheWindowRuns() {
+    TSteps steps;
+    const fs::path folder = steps.Sandbox.Root / "Ablage";
+    QStringList expected;
+    for (int sub = 0; sub < 20; ++sub)
+      for (int file = 0; file < 100; ++file) {
+        const auto name = "teil" + std::to_string(sub) + "/datei" + std::to_string(file) + ".txt";
+        expected << PathToQString(steps.Sandbox.Root.Write("Ablage/" + name, "0123456789"));
+      }
+    QCOMPARE(mkfifo((folder / "rohr").c_str(), 0600), 0);
+    QCOMPARE(mkfifo((steps.Sandbox.Root / "lose-rohr").c_str(), 0600), 0);
+    const QString loose = PathToQString(steps.Sandbox.Root.Write("README", "12345"));
+    const QString looseOtherCase = PathToQString(steps.Sandbox.Root.Write("Readme", "123"));
+    expected << loose << looseOtherCase;
+
+    auto* resolver = steps.Window.findChild<TDropResolver*>();
+    QSignalSpy found(resolver, &TDropResolver::FileFound);
+    QSignalSpy finished(resolver, &TDropResolver::Finished);
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(0);
+    steps.Drop({PathToQString(folder), loose, PathToQString(folder), PathToQString(steps.Sandbox.Root / "lose-rohr"),
+                expected.front(), looseOtherCase});
+    // The drop handler has returned while the folder is still being walked.
+    QVERIFY(resolver->Running());
+    QCOMPARE(steps.Find<QPushButton>("btnBeenden")->text(), QStringLiteral("Abbruch"));
+    QVERIFY(!steps.Find<QPushButton>("btnWeiter")->isEnabled());
+    QVERIFY(finished.wait(60000));
+    QVERIFY2(ticks > 0, "the event loop ran during the scan");
+
+    QCOMPARE(found.size(), 2000 + 4);  // the folder walked once, then the four loose paths
+    std::ranges::sort(expected, [](const QString& a, const QString& b) {
+      return QString::compare(a, b, Qt::CaseInsensitive) < 0 || (QString::compare(a, b, Qt::CaseInsensitive) == 0 && a < b);
+    });
+    QStringList listed = steps.Listed();
+    QCOMPARE(listed.size(), 2002);
+    QCOMPARE(QSet<QString>(listed.begin(), listed.end()), QSet<QString>(expected.begin(), expected.end()));
+    QCOMPARE(steps.Counter(),
+             QStringLiteral("Aktuelle Liste enthält 2002 Dateien ") + ToQString(FormatSize(20000 + 8, true)));
+    QCOMPARE(steps.Find<QPushButton>("btnBeenden")->text(), QStringLiteral("Beenden"));
+    QVERIFY(steps.Find<QPushButton>("btnWeiter")->isEnabled());
+    const QString quoted = QLatin1Char('"') + PathToQString(folder) + QLatin1Char('"');
+    QCOMPARE(steps.LogLines(), (QStringList{"Löse Verzeichnis " + quoted + " auf", "Verzeichnis " + quoted + " aufgelöst",
+                                            "Löse Verzeichnis " + quoted + " auf", "Verzeichnis " + quoted + " aufgelöst"}));
+
+    // Dropped again later: nothing new.
+    steps.Drop({PathToQString(folder)});
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(steps.Files()->count(), 2002);
+  }
+
+  void cancelAndCloseDuringADrop() {
+    TSteps steps;
+    for (int file = 0; file < 3000; ++file) steps.Sandbox.Root.Write("Viel/d" + std::to_string(file), "x");
+    const QString second = PathToQString(steps.Sandbox.Root.Write("danach.txt", "x"));
+    auto* resolver = steps.Window.findChild<TDropResolver*>();
+    QSignalSpy finished(resolver, &TDropResolver::Finished);
+    steps.Drop({PathToQString(steps.Sandbox.Root / "Viel"), second});
+    QTest::mouseClick(steps.Find<QPushButton>("btnBeenden"), Qt::LeftButton);
+    QVERIFY(finished.wait(60000));
+    QVERIFY(steps.Window.isVisible());
+    QVERIFY2(!steps.Listed().contains(second), "the paths after the cancelled folder are skipped");
+    QCOMPARE(steps.Find<QPushButton>("btnBeenden")->text(), QStringLiteral("Beenden"));
+
+    steps.Drop({PathToQString(steps.Sandbox.Root / "Viel")});
+    steps.Window.close();
+    QVERIFY2(steps.Window.isVisible(), "the scan stops first");
+    QTRY_VERIFY_WITH_TIMEOUT(!steps.Window.isVisible(), 60000);
+    QVERIFY(!resolver->Running());
+  }
+
+  void theFileToExecuteAndTheInstallerBox() {
+    TSteps steps;
+    const QString setup = PathToQString(steps.Sandbox.Root.Write("setup.sh", "#!/bin/sh\n"));
+    const QString msi = PathToQString(steps.Sandbox.Root.Write("setup.msi", "msi"));
+    const QString text = PathToQString(steps.Sandbox.Root.Write("liesmich.txt", "text"));
+    steps.AddByDialog({setup, msi, text});
+    QCOMPARE(steps.Counter(), QStringLiteral("Aktuelle Liste enthält 3 Dateien 17.00 B"));
+    QCOMPARE(steps.Dialogs.Calls.back().Title, QStringLiteral("Datei(en) auswählen"));
+    QCOMPARE(steps.Dialogs.Calls.back().Start, PathToQString(steps.Window.Session().Folders().PersonalFolder));
+    auto* execute = steps.Find<QLabel>("lblExecute");
+    auto* installer = steps.Find<QCheckBox>("cbIsInstaller");
+    QVERIFY(!execute->isVisible() && !installer->isVisible());
+
+    steps.MarkForExecution(setup);
+    QCOMPARE(execute->text(), setup);
+    QVERIFY(execute->isVisible() && steps.Find<QLabel>("lblExecuteCaption")->isVisible());
+    installer->click();
+    QVERIFY(installer->isChecked());
+    steps.MarkForExecution(msi);
+    QCOMPARE(execute->text(), msi);
+    QVERIFY2(!installer->isChecked(), "an .msi cannot start");
+    installer->click();
+    QVERIFY(!installer->isChecked());
+    QCOMPARE(steps.Boxes.Shown.size(), size_t{1});
+    QVERIFY(steps.Boxes.Shown.back().Text.startsWith(QStringLiteral("Sie müssen eine ausführbare Datei")));
+
+    // Removing the marked file clears the mark; a click on the label does as well.
+    steps.Select(msi);
+    QTest::keyClick(steps.Files(), Qt::Key_Delete);
+    QVERIFY(execute->text().isEmpty() && !execute->isVisible() && !installer->isVisible());
+    QCOMPARE(steps.Listed(), (QStringList{text, setup}));
+    QCOMPARE(steps.Counter(), QStringLiteral("Aktuelle Liste enthält 2 Dateien 14.00 B"));
+    steps.MarkForExecution(text);
+    QTest::mouseClick(execute, Qt::LeftButton);
+    QVERIFY(!execute->isVisible());
+    steps.Select(text);
+    QTest::mouseClick(steps.Find<QPushButton>("btnEntfernen"), Qt::LeftButton);
+    QCOMPARE(steps.Counter(), QStringLiteral("Aktuelle Liste enthält 1 Datei 10.00 B"));
+  }
+
+  void theCounterTurnsRedAtTheLimit() {
+    TSteps steps;
+    const fs::path big = steps.Sandbox.Root.Write("gross.bin", "");
+    fs::resize_file(big, MaxFilesSize - 1);
+    steps.AddByDialog({PathToQString(big)});
+    auto* counter = steps.Find<QLabel>("lblCounter");
+    QVERIFY(counter->toolTip().isEmpty());
+    QVERIFY(steps.Find<QPushButton>("btnWeiter")->isEnabled());
+    steps.AddByDialog({PathToQString(steps.Sandbox.Root.Write("byte", "1"))});
+    QVERIFY(counter->text().endsWith(QStringLiteral(" !!!")));
+    QCOMPARE(counter->toolTip(), QStringLiteral("Paketgröße überschreiten das erlaubte Maximum"));
+    QVERIFY(counter->styleSheet().contains(QStringLiteral("#d01010")));
+    QVERIFY(!steps.Find<QPushButton>("btnWeiter")->isEnabled());
+    QTest::mouseClick(steps.Find<QPushButton>("btnWeiter"), Qt::LeftButton);
+    QCOMPARE(steps.Window.CurrentPage(), 0);
+  }
+
+  void throughThePagesWithTheirKeys() {
+    TSteps steps;
+    auto* next = steps.Find<QPushButton>("btnWeiter");
+    steps.AddByDialog({PathToQString(steps.Sandbox.Root.Write("brief.txt", "Hallo"))});
+    QTest::mouseClick(next, Qt::LeftButton);
+    QCOMPARE(steps.Window.CurrentPage(), int(wsTheme));  // the standard theme is loaded
+    QTest::mouseClick(next, Qt::LeftButton);
+    QCOMPARE(steps.Window.CurrentPage(), int(wsTarget));
+
+    // An existing name is asked about; "Ja" shows the dialog again.
+    const fs::path central = steps.Window.Session().Folders().PersonalFolder;
+    steps.Sandbox.Root.Write(central / "alt.exe", "x");
+    steps.Dialogs.Answers = {PathToQString(central / "alt.txt"), PathToQString(central / "neu")};
+    steps.Boxes.Answers = {TAnswer::anYes};
+    QTest::mouseClick(steps.Find<QPushButton>("btnSelectButtonName"), Qt::LeftButton);
+    QCOMPARE(steps.Find<QLabel>("lblTargetName")->text(), PathToQString(central / "neu.exe"));
+    QCOMPARE(steps.Dialogs.Calls.back().DefaultSuffix, QStringLiteral("exe"));
+    QVERIFY(steps.Find<QLabel>("lblTargetPath")->styleSheet().contains(QStringLiteral("#1a8a1a")));
+
+    auto* pathInfo = steps.Find<QCheckBox>("cbSavePathInfo");
+    QVERIFY(!steps.Find<QWidget>("rbRelativ")->isVisible());
+    pathInfo->click();
+    QVERIFY(steps.Find<QWidget>("rbRelativ")->isVisible() && steps.Find<QWidget>("rbAbsolut")->isVisible());
+    QVERIFY(steps.Find<QAbstractButton>("rbRelativ")->isChecked());
+
+    QTest::mouseClick(next, Qt::LeftButton);
+    QTest::mouseClick(next, Qt::LeftButton);
+    QCOMPARE(steps.Window.CurrentPage(), int(wsPasswort));
+    QVERIFY(!next->isEnabled());
+    auto* password = steps.Find<QLineEdit>("edtPasswort");
+    auto* repeat = steps.Find<QLineEdit>("edtPasswortWdh");
+    steps.Window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&steps.Window));
+    password->setFocus();
+    QTest::keyClicks(password, QStringLiteral("Geheim-1234"));
+    QTest::keyClick(password, Qt::Key_Return);
+    QVERIFY(repeat->hasFocus());
+    QTest::keyClicks(repeat, QStringLiteral("Geheim-123"));
+    QTest::keyClick(repeat, Qt::Key_Return);
+    QCOMPARE(steps.Window.CurrentPage(), int(wsPasswort));  // not repeated yet
+    QTest::keyClicks(repeat, QStringLiteral("4"));
+    QTest::keyClick(repeat, Qt::Key_Return);
+    QCOMPARE(steps.Window.CurrentPage(), int(wsFinish));
+    QCOMPARE(next->text(), QStringLiteral("Fertigstellen"));
+    QTest::keyClick(&steps.Window, Qt::Key_Return);
+    QVERIFY2(next->hasFocus(), "Enter leads to the button without pressing it");
+    QCOMPARE(next->text(), QStringLiteral("Fertigstellen"));
+    QTest::mouseClick(steps.Find<QPushButton>("btnZurueck"), Qt::LeftButton);
+    QCOMPARE(next->text(), QStringLiteral("Weiter"));
+  }
+
+  void theNamePageNamesThePackageWhenLeft() {
+    TSteps steps;
+    auto* next = steps.Find<QPushButton>("btnWeiter");
+    steps.AddByDialog({PathToQString(steps.Sandbox.Root.Write("brief.txt", "Hallo"))});
+    QTest::mouseClick(next, Qt::LeftButton);
+    QTest::mouseClick(next, Qt::LeftButton);
+    QCOMPARE(steps.Window.CurrentPage(), int(wsTarget));
+    auto* name = steps.Find<QLabel>("lblTargetName");
+    QVERIFY(name->text().isEmpty());
+    QVERIFY(next->isEnabled());
+    QVERIFY2(name->text().isEmpty(), "checking the page names nothing");
+    QTest::mouseClick(next, Qt::LeftButton);
+    QCOMPARE(steps.Window.CurrentPage(), int(wsEncryptedMessage));
+    const QString generated = name->text();
+    const QString central = PathToQString(steps.Window.Session().Folders().PersonalFolder);
+    QVERIFY2(QRegularExpression(QRegularExpression::escape(central) + "/Pakton_[0-9]{10}\\.exe")
+                 .match(generated).hasMatch(), qPrintable(generated));
+    // "~" never takes the name of an existing file.
+    steps.Sandbox.Root.Write(ToPath(generated), "x");
+    QTest::mouseClick(steps.Find<QPushButton>("btnZurueck"), Qt::LeftButton);
+    QTest::mouseClick(steps.Find<QPushButton>("btnGenerateNewName"), Qt::LeftButton);
+    const QString again = name->text();
+    QVERIFY(again != generated);
+    QVERIFY2(!QFileInfo::exists(again), qPrintable(again));
+  }
+};
+
+}  // namespace pakton
+
+PAKTON_QTEST_MAIN(pakton::CreatorStepsTest)
+#include "CreatorStepsTest.moc"
