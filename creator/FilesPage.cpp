@@ -41,6 +41,11 @@ char DecimalSeparator() {
 
 }  // namespace
 
+void UseFallbackIconTheme() {
+  const QString theme = QIcon::themeName();
+  if (theme.isEmpty() || theme == QLatin1String("hicolor")) QIcon::setThemeName(QStringLiteral("Adwaita"));
+}
+
 TFilesPage::TFilesPage(const TCreatorSession& session, TCreatorServices& services, QWidget* parent)
     : QWidget(parent), FSession(session), FServices(services), FResolver(new TDropResolver(this)) {
   setObjectName(QStringLiteral("pnlDateiauswahl"));

@@ -21,6 +21,10 @@ class TClickableLabel;
 class TDropResolver;
 class TFileListView;
 
+// File icons come from the desktop's icon theme; without a desktop (a bare X server) from
+// Adwaita, which has an icon for every kind of file.
+void UseFallbackIconTheme();
+
 class TFilesPage : public QWidget {
   Q_OBJECT
 public:

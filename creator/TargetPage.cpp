@@ -21,7 +21,7 @@ constexpr const char* kExistsQuestion =
     "Eine Datei mit diesem Namen existiert bereits. Möchten Sie einen anderen Namen vergeben? ";
 constexpr const char* kGreen = "color: #1a8a1a; font-weight: bold;";
 constexpr const char* kRed = "color: #d01010; font-weight: bold;";
-constexpr const char* kDark = "color: transparent; font-weight: bold;";
+constexpr const char* kPale = "color: #f0a8a8; font-weight: bold;";
 constexpr int kBlinkMilliseconds = 500;
 
 }  // namespace
@@ -60,7 +60,7 @@ TTargetPage::TTargetPage(const TCreatorSession& session, TCreatorServices& servi
   FBlink->setInterval(kBlinkMilliseconds);
   connect(FBlink, &QTimer::timeout, this, [this] {
     FBlinkOn = !FBlinkOn;
-    lblTargetPath->setStyleSheet(QString::fromLatin1(FBlinkOn ? kRed : kDark));
+    lblTargetPath->setStyleSheet(QString::fromLatin1(FBlinkOn ? kRed : kPale));
   });
   for (TClickableLabel* label : {lblTargetPath, lblTargetName})
     connect(label, &TClickableLabel::clicked, this, &TTargetPage::ChooseTarget);

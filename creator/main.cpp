@@ -4,6 +4,7 @@
 #include <QDir>
 
 #include "creator/AdminProtection.h"
+#include "creator/FilesPage.h"
 #include "creator/UVMSelfdecryptor.h"
 #include "gui/Clipboard.h"
 #include "gui/FileDialogs.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("paktonpack"));
   QApplication::setApplicationVersion(QStringLiteral(PAKTON_VERSION));
   QApplication::setDesktopFileName(QStringLiteral("velmora-pakton"));
+  pakton::UseFallbackIconTheme();
 
   const QStringList arguments = QApplication::arguments().mid(1);
   pakton::TSingleInstance instance(kInstanceName);

@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QTabWidget>
 #include <QTest>
 
 #include "CreatorSandbox.h"
 #include "TestSupport.h"
 #include "XvfbServer.h"
+#include "creator/FilesPage.h"
 #include "creator/UVMSelfdecryptor.h"
 #include "doubles/MemoryClipboard.h"
 #include "doubles/RecordingFileDialogs.h"
@@ -28,7 +31,31 @@ struct TView {
   bool Protected;
   int Page;  // 0 the first step, kSettingsPage the settings at Tab
   int Tab;
+  bool WithFiles = false;  // a list of files of several kinds, one marked to execute
 };
+
+// Files of several kinds for the list, the last one to execute.
+QStringList WriteFiles(const test::TTempDir& root) {
+  QStringList files;
+  for (const auto& [name, size] : {std::pair{"Angebot 2024.pdf", 48213}, {"Bilder/Urlaub.jpg", 2316544},
+                                   {"Bilder/Skizze.png", 90112}, {"Notizen.txt", 812}, {"Archiv.zip", 5242880},
+                                   {"Tabelle.ods", 17408}, {"install.sh", 2048}}) {
+    const std::filesystem::path file = root.Write(std::string("Projekt/") + name, "");
+    std::filesystem::resize_file(file, size);
+    files << PathToQString(file);
+  }
+  return files;
+}
+
+// Marks a listed file to execute, as the list's context menu does.
+void MarkForExecution(QWidget& window, const QString& file) {
+  auto* list = window.findChild<QListWidget*>(QStringLiteral("lvFiles"));
+  for (QListWidgetItem* item : list->findItems(file, Qt::MatchExactly)) {
+    list->setCurrentItem(item);
+    item->setSelected(true);
+  }
+  window.findChild<QAction*>(QStringLiteral("miDateiAusfuehren"))->trigger();
+}
 
 const TView kViews[] = {
     {"paktonpack-empty.png", false, false, wsFileSelect, 0},
@@ -38,6 +65,8 @@ const TView kViews[] = {
     {"paktonpack-settings-general.png", false, false, kSettingsPage, stGeneral},
     {"paktonpack-settings-compression.png", false, false, kSettingsPage, stCompression},
     {"paktonpack-settings-generator.png", false, false, kSettingsPage, stGenerator},
+    {"paktonpack-files.png", false, false, wsFileSelect, 0, true},
+    {"paktonpack-name.png", false, false, wsTarget, 0, true},
 };
 
 class CreatorScreenTest : public ::testing::TestWithParam<TView> {};
@@ -58,10 +87,15 @@ TEST_P(CreatorScreenTest, RenderedWithEveryControlInsideTheWindow) {
     ASSERT_TRUE(first.Session().IsProtected());
   }
   TfmMain window(services, sandbox.Environment(view.Admin));
-  window.Start({}, PathToQString(sandbox.Home));
+  const QStringList files = view.WithFiles ? WriteFiles(sandbox.Root) : QStringList();
+  window.Start(files, PathToQString(sandbox.Home));
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   if (view.Page == kSettingsPage) window.ShowSettings(view.Tab);
+  if (view.WithFiles) MarkForExecution(window, files.back());
+  for (int page = wsFileSelect; page < view.Page && view.Page != kSettingsPage; ++page)
+    window.findChild<QAbstractButton*>(QStringLiteral("btnWeiter"))->click();
+  ASSERT_EQ(window.CurrentPage(), view.Page);
   QCoreApplication::processEvents();
   EXPECT_TRUE(boxes.Shown.empty());
 
@@ -96,5 +130,6 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationDisplayName(QStringLiteral("Velmora Pakton"));
   QApplication::setApplicationVersion(QStringLiteral("4.0.0"));
+  pakton::UseFallbackIconTheme();  // as the program does
   return RUN_ALL_TESTS();
 }

@@ -285,6 +285,7 @@ private slots:
     QCOMPARE(steps.Window.CurrentPage(), int(wsTarget));
     auto* name = steps.Find<QLabel>("lblTargetName");
     QVERIFY(name->text().isEmpty());
+    QVERIFY(steps.Find<QLabel>("lblTargetPath")->styleSheet().contains(QStringLiteral("#d01010")));
     QVERIFY(next->isEnabled());
     QVERIFY2(name->text().isEmpty(), "checking the page names nothing");
     QTest::mouseClick(next, Qt::LeftButton);
