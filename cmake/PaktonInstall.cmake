@@ -57,6 +57,7 @@ function(pakton_install_program target)
 endfunction()
 
 pakton_install_program(paktoncmd MAN paktoncmd.1)
+pakton_install_program(paktonsign MAN paktonsign.1)
 # The file managers' menu entry; its man page comes with the Qt programs' list below. The
 # package's postinst registers the entry for every user, its prerm takes it out again.
 pakton_install_program(VMPSHL4)

@@ -30,7 +30,10 @@ std::unique_ptr<TLibCrypto> Open(const char* library) {
       PAKTON_BIND(X509_STORE_load_file) && PAKTON_BIND(X509_STORE_set_purpose) &&
       PAKTON_BIND(X509_get_subject_name) && PAKTON_BIND(X509_NAME_get_index_by_NID) &&
       PAKTON_BIND(X509_NAME_get_entry) && PAKTON_BIND(X509_NAME_ENTRY_get_data) &&
-      PAKTON_BIND(ASN1_STRING_to_UTF8) && PAKTON_BIND(CRYPTO_free) && PAKTON_BIND(ERR_clear_error);
+      PAKTON_BIND(ASN1_STRING_to_UTF8) && PAKTON_BIND(CRYPTO_free) && PAKTON_BIND(ERR_clear_error) &&
+      PAKTON_BIND(CMS_get1_certs) && PAKTON_BIND(X509_free) &&
+      PAKTON_BIND(X509_STORE_CTX_new) && PAKTON_BIND(X509_STORE_CTX_init) && PAKTON_BIND(X509_STORE_CTX_free) &&
+      PAKTON_BIND(X509_STORE_CTX_get_error) && PAKTON_BIND(X509_verify_cert);
 #undef PAKTON_BIND
   if (!complete) {
     ::dlclose(handle);

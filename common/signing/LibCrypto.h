@@ -6,6 +6,7 @@
 #include <openssl/cms.h>
 #include <openssl/err.h>
 #include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
 
 namespace pakton {
 
@@ -31,6 +32,13 @@ struct TLibCrypto {
   decltype(&::ASN1_STRING_to_UTF8) ASN1_STRING_to_UTF8;
   decltype(&::CRYPTO_free) CRYPTO_free;
   decltype(&::ERR_clear_error) ERR_clear_error;
+  decltype(&::CMS_get1_certs) CMS_get1_certs;
+  decltype(&::X509_free) X509_free;
+  decltype(&::X509_STORE_CTX_new) X509_STORE_CTX_new;
+  decltype(&::X509_STORE_CTX_init) X509_STORE_CTX_init;
+  decltype(&::X509_STORE_CTX_free) X509_STORE_CTX_free;
+  decltype(&::X509_STORE_CTX_get_error) X509_STORE_CTX_get_error;
+  decltype(&::X509_verify_cert) X509_verify_cert;
 
   // The library of that name with every function found, or nullptr; loaded once per name
   // and kept for the program's life.

@@ -40,7 +40,6 @@ class TVerifier {
 public:
   explicit TVerifier(const TLibCrypto& lib) : FLib(lib) {}
   ~TVerifier() {
-    if (FContent) FLib.BIO_free(FContent);
     if (FCms) FLib.CMS_ContentInfo_free(FCms);
     if (FStore) FLib.X509_STORE_free(FStore);
     FLib.ERR_clear_error();
@@ -64,13 +63,50 @@ public:
     return true;
   }
 
-  // Verifies against content; without the chain check only the signature itself counts.
-  bool Verify(const TMappedPrefix& content, bool checkChain) {
-    if (FContent) FLib.BIO_free(FContent);
-    FContent = FLib.BIO_new_mem_buf(content.Data(), content.Size());
-    if (!FContent) return false;
-    const unsigned flags = CMS_BINARY | CMS_DETACHED | (checkChain ? 0u : CMS_NO_SIGNER_CERT_VERIFY);
-    return FLib.CMS_verify(FCms, nullptr, FStore, FContent, nullptr, flags) == 1;
+  // The signature over content, without judging the signer's certificate.
+  bool Verify(const TMappedPrefix& content) {
+    BIO* bio = FLib.BIO_new_mem_buf(content.Data(), content.Size());
+    if (!bio) return false;
+    const unsigned flags = CMS_BINARY | CMS_DETACHED | CMS_NO_SIGNER_CERT_VERIFY;
+    const bool verified = FLib.CMS_verify(FCms, nullptr, FStore, bio, nullptr, flags) == 1;
+    FLib.BIO_free(bio);
+    return verified;
+  }
+
+  // After Verify: the signer's chain against the trusted certificates. A chain that merely
+  // ends in no trusted certificate is untrusted; a broken one (a changed certificate, an
+  // expired one) makes the whole signature invalid.
+  TSignatureState JudgeSigner() {
+    auto* signers = reinterpret_cast<OPENSSL_STACK*>(FLib.CMS_get0_signers(FCms));
+    auto* certs = reinterpret_cast<OPENSSL_STACK*>(FLib.CMS_get1_certs(FCms));
+    X509_STORE_CTX* context = FLib.X509_STORE_CTX_new();
+    TSignatureState state = TSignatureState::ssInvalid;
+    if (signers && context && FLib.OPENSSL_sk_num(signers) > 0 &&
+        FLib.X509_STORE_CTX_init(context, FStore, static_cast<X509*>(FLib.OPENSSL_sk_value(signers, 0)),
+                                 reinterpret_cast<STACK_OF(X509)*>(certs)) == 1) {
+      if (FLib.X509_verify_cert(context) == 1) {
+        state = TSignatureState::ssTrusted;
+      } else {
+        switch (FLib.X509_STORE_CTX_get_error(context)) {
+          case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+          case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+          case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+          case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+          case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+            state = TSignatureState::ssUntrusted;
+            break;
+          default:
+            break;
+        }
+      }
+    }
+    if (context) FLib.X509_STORE_CTX_free(context);
+    if (certs) {
+      for (int i = 0; i < FLib.OPENSSL_sk_num(certs); ++i) FLib.X509_free(static_cast<X509*>(FLib.OPENSSL_sk_value(certs, i)));
+      FLib.OPENSSL_sk_free(certs);
+    }
+    if (signers) FLib.OPENSSL_sk_free(signers);
+    return state;
   }
 
   // Common name, else organisation, else e-mail address of the first signer.
@@ -106,7 +142,6 @@ private:
   const TLibCrypto& FLib;
   CMS_ContentInfo* FCms = nullptr;
   X509_STORE* FStore = nullptr;
-  BIO* FContent = nullptr;
 };
 
 TSignatureCheck Invalid(const char* reason) { return {.State = TSignatureState::ssInvalid, .Reason = reason}; }
@@ -131,11 +166,9 @@ TSignatureCheck CheckPackageSignature(const std::filesystem::path& package, cons
     TVerifier verifier(*lib);
     if (!verifier.Load(*der, trust)) return Invalid(kNoSignature);
     const TMappedPrefix content(file, tail.SignedLength);
-    TSignatureState state = TSignatureState::ssTrusted;
-    if (!verifier.Verify(content, true)) {
-      if (!verifier.Verify(content, false)) return Invalid(kChanged);
-      state = TSignatureState::ssUntrusted;
-    }
+    if (!verifier.Verify(content)) return Invalid(kChanged);
+    const TSignatureState state = verifier.JudgeSigner();
+    if (state == TSignatureState::ssInvalid) return Invalid(kChanged);
     return {.State = state, .Signer = verifier.SignerName()};
   } catch (const EPaktonError&) {
     return Invalid(kNoSignature);

@@ -1,0 +1,24 @@
+#pragma once
+// Signs a package in place: a detached CMS signature (SHA-256) over every byte up to and
+// including the kind marker replaces whatever followed the marker. The file is rewritten
+// through a temporary file beside it and a rename, so it is never left half signed.
+
+#include <filesystem>
+#include <string>
+
+#include "signing/SignatureBlock.h"
+
+namespace pakton {
+
+struct TSignerIdentity {
+  std::filesystem::path Cert;
+  std::filesystem::path Key;
+  std::filesystem::path Pkcs12;
+  std::filesystem::path Chain;
+  std::filesystem::path PassFile;
+};
+
+// Throws ESignatureError with a reason (never the pass phrase) when signing fails.
+void SignPackage(const std::filesystem::path& package, const TSignerIdentity& identity);
+
+}  // namespace pakton
