@@ -371,10 +371,11 @@ TEST_F(ShellExtTest, TheWizardStartsWithTheSelectionAndRemovesIt) {
   options.Environment.emplace_back("QT_QPA_PLATFORM", "offscreen");
   const TArgs files = {Dir.Write("files/eins.txt", "1").string(), Dir.Write("files/zwei drei.txt", "23").string(),
                        Dir.Write("files/Grüße.txt", "4").string()};
-  TArgs argv{test::ProgramPath("VMPSHL4").string()};
+  // The wizard keeps the standard error it inherits open as long as it runs.
+  TArgs argv{"sh", "-c", "exec \"$0\" \"$@\" 2>\"$HOME/err\"", test::ProgramPath("VMPSHL4").string()};
   argv.insert(argv.end(), files.begin(), files.end());
   const TProcessResult result = Run(argv, options);
-  ASSERT_EQ(result.ExitCode, 0) << result.Err;
+  ASSERT_EQ(result.ExitCode, 0) << ReadWholeFile(Dir / "home/err");
 
   const std::string marker = "HOME=" + (Dir / "home").string();
   const std::string wizardPath = test::ProgramPath("paktonpack").string();
