@@ -241,11 +241,14 @@ TEST_F(ShellExtTest, EachEntryHandsOverTheSelectionExactly) {
   UseRecordingWizard();
   ASSERT_EQ(Shellext({"--register"}).ExitCode, 0);
   const std::vector<std::string> paths = AwkwardFiles();
+  // Nemo puts the quote its action asks for around each address, and nothing else.
+  const std::string quoteKey = KeyValue(Dir / "data/nemo/actions/velmora-pakton.nemo_action", "Nemo Action", "Quote");
+  const std::string nemoQuote = quoteKey == "double" ? "\"" : quoteKey == "single" ? "'" : "";
   TArgs uris, quotedPaths, quotedUris;
   for (const std::string& path : paths) {
     uris.push_back(test::GioUri(path));
     quotedPaths.push_back(test::GShellQuote(path));
-    quotedUris.push_back(std::string(1, '"').append(test::GioUri(path)).append(1, '"'));
+    quotedUris.push_back(nemoQuote + test::GioUri(path) + nemoQuote);
   }
   auto joined = [](const TArgs& words) {
     std::string line;
