@@ -14,6 +14,7 @@
 #include "package/ReplyBuilder.h"
 #include "platform/Bytes.h"
 #include "platform/SecretBytes.h"
+#include "signing/SignatureCheck.h"
 
 namespace pakton {
 
@@ -60,6 +61,10 @@ public:
                                         const TStubExtractEvents& events) = 0;
   // The confidential message as RTF text; empty when the package has none.
   virtual std::string DecryptMessage(std::span<const uint8_t> masterKey) = 0;
+
+  // The signature appended after the package, checked against the machine's trusted
+  // certificates.
+  virtual TSignatureCheck CheckSignature() = 0;
 
   // The file the package was read from.
   virtual std::filesystem::path FileName() const = 0;

@@ -37,6 +37,10 @@ TPackageSections TPackageFile::Sections() {
           .HasKeyTable = HasKeyTable(FReader.KeyTable())};
 }
 
+TSignatureCheck TPackageFile::CheckSignature() {
+  return CheckPackageSignature(FFileName, TTrustSources::System());
+}
+
 std::optional<TSecretBytes> TPackageFile::FindMasterKey(std::string_view password,
                                                         const std::function<void()>& between) {
   auto key = pakton::FindMasterKey(FReader.KeyTable(), password, between);

@@ -25,6 +25,7 @@ public:
   TStubExtractResult ExtractRecords(std::span<const uint8_t> masterKey, const std::filesystem::path& folder,
                                     const TStubExtractEvents& events) override;
   std::string DecryptMessage(std::span<const uint8_t> masterKey) override;
+  TSignatureCheck CheckSignature() override;
   std::filesystem::path FileName() const override { return FFileName; }
   TReplyResult MakeReply(std::span<const uint8_t> masterKey, const std::vector<std::filesystem::path>& files,
                          const std::filesystem::path& target, TReplyForm form,

@@ -61,7 +61,7 @@ std::string Tfmmain::GetLang(int index) const {
 
 bool Tfmmain::Startup(const std::vector<std::string>& args, const std::string& proposedTarget) {
   SetTargetFolder(proposedTarget);
-  WarnUnverifiedSignature(args.size());
+  if (!AskSignature(args.size())) return false;
   if (FSections.IsInstaller) FView.SetInstallerMode(GetLang(miInstallerMode));
   if (!FSections.Question.empty() && !FView.AskYesNo(FSections.Question, GetLang(miQuestionTitle)))
     return false;
@@ -74,12 +74,24 @@ bool Tfmmain::Startup(const std::vector<std::string>& args, const std::string& p
   return true;
 }
 
-// Appended data that no verifier vouches for: warn, then open as usual. An ordinary
-// package started with arguments skips the check.
-void Tfmmain::WarnUnverifiedSignature(size_t argCount) {
-  if (FSections.EndPart <= 0 || (FSections.IsPro && argCount > 0)) return;
-  FView.ShowBox(GetLang(miSignatureInvalid) + "\n\n" + kNoValidSignature, GetLang(miWarningTitle),
-                TBoxKind::bkWarning);
+// Appended data is checked as a signature; an ordinary package started with arguments
+// skips the check. An intact signature names its signer and asks whether to trust them
+// (No ends the program); anything else warns, then the package opens as usual.
+bool Tfmmain::AskSignature(size_t argCount) {
+  if (FSections.EndPart <= 0 || (FSections.IsPro && argCount > 0)) return true;
+  const TSignatureCheck check = FPackage.CheckSignature();
+  if (!check.Intact()) {
+    WarnUnverifiedSignature(check.Reason);
+    return true;
+  }
+  std::string signer = check.Signer;
+  if (check.State == TSignatureState::ssUntrusted) signer += "\n" + std::string(kUntrustedSigner);
+  return FView.AskYesNo(GetLang(miSignedPackage) + "\n\n" + signer + "\n\n" + GetLang(miTrustCertificate),
+                        GetLang(miQuestionTitle));
+}
+
+void Tfmmain::WarnUnverifiedSignature(const std::string& reason) {
+  FView.ShowBox(GetLang(miSignatureInvalid) + "\n\n" + reason, GetLang(miWarningTitle), TBoxKind::bkWarning);
 }
 
 void Tfmmain::SetTargetFolder(const std::string& folder) {

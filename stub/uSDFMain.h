@@ -24,8 +24,8 @@
 
 namespace pakton {
 
-// The platform's reason when an appended signature cannot be verified.
-inline constexpr const char* kNoValidSignature = "Keine gültige Signatur gefunden";
+// Shown under the signer's name when no trusted certificate vouches for them.
+inline constexpr const char* kUntrustedSigner = "(Herausgeber nicht bestätigt)";
 
 // Operations on the desktop that the after-actions need; the defaults use the platform
 // layer, tests record the calls instead.
@@ -47,9 +47,9 @@ public:
   Tfmmain(TStubView& view, TStubPackage& package, TPackageSections sections, TGetLang getLang,
           TStubDesktop desktop = TStubDesktop::System());
 
-  // Start-up after the clear sections were read: the signature warning, installer mode,
-  // the question and the command line. False when the program must end (a No to the
-  // question). args excludes the program name.
+  // Start-up after the clear sections were read: the signature, installer mode, the
+  // question and the command line. False when the program must end (a No to the trust
+  // question or to the question). args excludes the program name.
   bool Startup(const std::vector<std::string>& args, const std::string& proposedTarget);
 
   // Opens the package at once when the command line carries enough; the window closes.
@@ -104,7 +104,8 @@ private:
   void Extract(std::span<const uint8_t> key, const std::filesystem::path& folder);
   void ShowMessageOrFinish(std::span<const uint8_t> key);
   void ShowFilesAndClose();
-  void WarnUnverifiedSignature(size_t argCount);
+  bool AskSignature(size_t argCount);
+  void WarnUnverifiedSignature(const std::string& reason);
   void CollectStartArguments(const std::vector<std::string>& args);
   void ReplyOKClick(std::string_view typedPassword);
   void FinishReply(bool made);

@@ -130,6 +130,8 @@ public:
   // Replies: the package file lies in a test folder; a reply lists its files and form.
   std::filesystem::path File;
   std::vector<std::string> Replies;
+  TSignatureCheck Signature{.State = TSignatureState::ssInvalid, .Reason = "Keine gültige Signatur gefunden"};
+  TSignatureCheck CheckSignature() override { return Signature; }
   std::filesystem::path FileName() const override { return File; }
   TReplyResult MakeReply(std::span<const uint8_t>, const std::vector<std::filesystem::path>& files,
                          const std::filesystem::path& target, TReplyForm form, const TReplyEvents& events) override {
@@ -479,6 +481,32 @@ TEST_F(StubController, AppendedDataWarnsUnlessOrdinaryWithArguments) {
   auto installer = Make();
   installer.Startup({"/p", "x"}, "x");
   EXPECT_TRUE(View.Has("box M33: M32\n\nKeine gültige Signatur gefunden"));
+}
+
+TEST_F(StubController, IntactSignatureAsksWhetherToTrustTheSigner) {
+  Sections = {.IsInstaller = true, .EndPart = 1500};
+  const struct {
+    TSignatureState State;
+    const char* Shown;
+  } cases[] = {{TSignatureState::ssTrusted, "Anna Beispiel"},
+               {TSignatureState::ssUntrusted, "Anna Beispiel\n(Herausgeber nicht bestätigt)"}};
+  for (const auto& c : cases) {
+    for (const bool yes : {true, false}) {
+      View = {};
+      View.Answer = yes;
+      Package.Signature = {.State = c.State, .Signer = "Anna Beispiel"};
+      EXPECT_EQ(Make().Startup({"/p", "richtig"}, "x"), yes);
+      EXPECT_TRUE(View.Has("ask M22: M10\n\n" + std::string(c.Shown) + "\n\nM21"));
+      EXPECT_TRUE(std::ranges::none_of(View.Log, [](const std::string& line) { return line.starts_with("box"); }));
+    }
+  }
+  // No means no extraction, also when the command line was complete.
+  EXPECT_TRUE(Package.Passwords.empty());
+
+  View = {};
+  Package.Signature = {.State = TSignatureState::ssUnverifiable, .Reason = "libcrypto fehlt"};
+  EXPECT_TRUE(Make().Startup({}, "x"));
+  EXPECT_TRUE(View.Has("box M33: M32\n\nlibcrypto fehlt"));
 }
 
 TEST_F(StubController, QuestionMustBeAccepted) {

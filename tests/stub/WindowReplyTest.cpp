@@ -29,6 +29,7 @@ public:
     return {};
   }
   std::string DecryptMessage(std::span<const uint8_t>) override { return {}; }
+  TSignatureCheck CheckSignature() override { return {}; }
   std::filesystem::path FileName() const override { return "/nowhere/Paket.exe"; }
   TReplyResult MakeReply(std::span<const uint8_t>, const std::vector<std::filesystem::path>&, const std::filesystem::path&,
                          TReplyForm, const TReplyEvents&) override {
