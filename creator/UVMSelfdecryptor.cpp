@@ -153,11 +153,13 @@ void TfmMain::Start(const QStringList& arguments, const QString& workingFolder) 
   ShowPage(FWizard.State());
 }
 
-// The list start-up, a second start or a job gave, each once.
+// The list start-up, a second start or a job gave, each once; after a job the fast jump
+// offers the furthest step.
 void TfmMain::TakeSessionFiles() {
   if (FSession.FilesGeneration() == FFilesGeneration) return;
   FFilesGeneration = FSession.FilesGeneration();
   FFilesPage->ReplaceFiles(FSession.Files());
+  if (FSession.JobLoaded()) FWizard.JobLoaded();
 }
 
 void TfmMain::TakeArguments(const QStringList& arguments, const QString& workingFolder) {

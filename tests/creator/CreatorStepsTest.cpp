@@ -17,6 +17,7 @@
 #include "GuiTestSupport.h"
 #include "TestSupport.h"
 #include "creator/DropResolver.h"
+#include "documents/USDFJobEx.h"
 #include "creator/FormatSize.h"
 #include "creator/UVMSelfdecryptor.h"
 #include "doubles/MemoryClipboard.h"
@@ -28,8 +29,10 @@ namespace pakton {
 namespace fs = std::filesystem;
 
 struct TSteps {
-  TSteps() : Window(Services, Sandbox.Environment(false)) {
-    Window.Start({}, PathToQString(Sandbox.Home));
+  // prepare writes what the arguments name before the wizard starts.
+  explicit TSteps(const std::function<QStringList(const test::TTempDir&)>& prepare = {})
+      : Window(Services, Sandbox.Environment(false)) {
+    Window.Start(prepare ? prepare(Sandbox.Root) : QStringList(), PathToQString(Sandbox.Home));
     Window.show();
   }
 
@@ -206,6 +209,46 @@ private slots:
     steps.Select(text);
     QTest::mouseClick(steps.Find<QPushButton>("btnEntfernen"), Qt::LeftButton);
     QCOMPARE(steps.Counter(), QStringLiteral("Aktuelle Liste enthält 1 Datei 10.00 B"));
+
+    // A double click removes the selection, or without one asks for files.
+    steps.Select(setup);
+    QTest::mouseDClick(steps.Files()->viewport(), Qt::LeftButton);
+    QCOMPARE(steps.Files()->count(), 0);
+    QCOMPARE(steps.Counter(), QStringLiteral("Aktuelle Liste enthält 0 Dateien 0.00 B"));
+    steps.Dialogs.Answers.push_back(std::nullopt);
+    QTest::mouseDClick(steps.Files()->viewport(), Qt::LeftButton);
+    QCOMPARE(steps.Dialogs.Calls.back().Title, QStringLiteral("Datei(en) auswählen"));
+  }
+
+  void aLoadedJobOffersTheFurthestStep() {
+    QString source;
+    TSteps steps([&](const test::TTempDir& root) {
+      source = PathToQString(root.Write("quelle.txt", "q"));
+      TSDFJobEx job;
+      job.Theme()->SetThemeName("Ozean");
+      job.SetFilesToProcess({ToUtf8(source)});
+      job.WriteToFile(root / "monat.jsd");
+      return QStringList{QStringLiteral("/JOB ") + PathToQString(root / "monat.jsd")};
+    });
+    QCOMPARE(steps.Listed(), QStringList{source});
+    auto* jump = steps.Find<QPushButton>("btnFastJump");
+    QVERIFY(jump->isVisible() && jump->isEnabled());
+    QCOMPARE(jump->text(), QStringLiteral("Paketname/E-Mail"));
+    QCOMPARE(jump->toolTip(), QStringLiteral("Direktsprung"));
+    QTest::mouseClick(jump, Qt::LeftButton);
+    QCOMPARE(steps.Window.CurrentPage(), int(wsTarget));
+    QVERIFY(!jump->isVisible());
+  }
+
+  void thePinKeepsTheWindowOnTop() {
+    TSteps steps;
+    auto* pin = steps.Find<QAbstractButton>("btnPIN");
+    pin->click();
+    QVERIFY(steps.Window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(steps.Window.isVisible());
+    pin->click();
+    QVERIFY(!steps.Window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(steps.Window.isVisible());
   }
 
   void theCounterTurnsRedAtTheLimit() {
