@@ -1,12 +1,11 @@
 #include "DesktopNotices.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
 #include <cstdlib>
 #include <iostream>
 
-#include "gui/MessageBoxes.h"
-#include "gui/QtConvert.h"
 #include "platform/Text.h"
 
 namespace pakton {
@@ -55,7 +54,11 @@ void TDesktopNotices::ShowBox(const std::string& text, const std::string& captio
     QApplication::setApplicationName(QStringLiteral("VMPSHL4"));
     QApplication::setDesktopFileName(QStringLiteral("velmora-pakton"));
   }
-  TQtMessageBoxes().Show(ToQString(text), ToQString(caption), error ? TBoxIcon::biError : TBoxIcon::biWarning);
+  QMessageBox box(error ? QMessageBox::Critical : QMessageBox::Warning, QString::fromStdString(caption),
+                  QString::fromStdString(text), QMessageBox::Ok);
+  // No window of ours to stay above: the box must not hide behind the file manager.
+  box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  box.exec();
 }
 
 }  // namespace pakton
