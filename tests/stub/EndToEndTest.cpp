@@ -217,6 +217,117 @@ TEST_F(StubEndToEnd, DamagedPackagesEndWithOneLine) {
   }
 }
 
+// Signers made by the openssl command: a CA trusted through the machine's publishers folder
+// (PAKTON_SYSCONF_DIR points into the test's folder), a signer under it, and a self-signed
+// signer nobody trusts.
+class TSigners {
+public:
+  explicit TSigners(const std::filesystem::path& dir)
+      : FDir(dir), FSysconf("PAKTON_SYSCONF_DIR", (dir / "sysconf").string()) {
+    std::filesystem::create_directories(dir / "sysconf/TrustedPublishers");
+    WriteWholeFile(dir / "signer.ext", "keyUsage=digitalSignature\nextendedKeyUsage=codeSigning\n");
+    const auto req = [](const TArgs& args) {
+      TArgs argv{"openssl", "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes"};
+      argv.insert(argv.end(), args.begin(), args.end());
+      return argv;
+    };
+    for (const TArgs& step : {
+             req({"-x509", "-keyout", "ca.key", "-out", "ca.pem", "-days", "2", "-subj", "/CN=Pakton Test Root",
+                  "-addext", "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign"}),
+             req({"-keyout", "signer.key", "-out", "signer.csr", "-subj", "/O=Velmora Test/CN=Anna Beispiel"}),
+             TArgs{"openssl", "x509", "-req", "-in", "signer.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
+                   "-CAcreateserial", "-days", "2", "-extfile", "signer.ext", "-out", "signer.pem"},
+             req({"-x509", "-keyout", "self.key", "-out", "self.pem", "-days", "2", "-subj", "/CN=Selbst Signiert"}),
+             TArgs{"cp", "ca.pem", "sysconf/TrustedPublishers/"}}) {
+      const auto result = RunProcess(step, {.WorkingDir = dir, .Timeout = std::chrono::seconds(60)});
+      EXPECT_EQ(result.ExitCode, 0) << step[1] << result.Err;
+    }
+  }
+  // Signs with "signer" (under the trusted CA) or "self".
+  void Sign(const std::filesystem::path& package, const std::string& who) const {
+    const auto result =
+        RunProcess({test::ProgramPath("paktonsign").string(), "--cert", (FDir / (who + ".pem")).string(), "--key",
+                    (FDir / (who + ".key")).string(), package.string()},
+                   {.Timeout = std::chrono::seconds(60)});
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+  }
+
+private:
+  std::filesystem::path FDir;
+  test::TScopedEnv FSysconf;
+};
+
+std::string Flipped(std::string bytes, size_t at) {
+  bytes[at] = static_cast<char>(bytes[at] ^ 0x20);
+  return bytes;
+}
+
+constexpr const char* kSignatureWarning = "WARNUNG! Digitale Signatur ist ungültig";
+constexpr const char* kTrustQuestion = "Pakton Datenpaket ist digital signiert!\n\n";
+
+// A signed installer names its signer and asks first: "n" ends it with nothing extracted,
+// also for a signer nobody vouches for. A changed package or a foreign signature warns,
+// then opens as always; an ordinary signed package with a full command line just opens.
+TEST_F(StubEndToEnd, SignedPackagesAskOrWarn) {
+  const TSigners signers(Dir.Path());
+  const auto package = MakePackage("signed", {.Installer = true});
+  const std::string unsignedBytes = ReadWholeFile(package);
+  signers.Sign(package, "signer");
+  const std::string signedBytes = ReadWholeFile(package);
+  const auto other = MakePackage("other", {.Installer = true});
+  const size_t otherUnsigned = std::filesystem::file_size(other);
+  signers.Sign(other, "signer");
+  const std::string foreignBlock = ReadWholeFile(other).substr(otherUnsigned);
+  const size_t stub = std::filesystem::file_size(test::ProgramPath("SDF.dll"));
+  auto variant = [&](const std::string& name, const std::string& bytes) {
+    const auto file = Dir.Write(name, bytes);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+    return file;
+  };
+
+  auto result = Run(package, {"/p", "Geheim-123"}, "n\n");
+  EXPECT_NE(result.Out.find(std::string(kTrustQuestion) + "Anna Beispiel\n\nMöchten Sie dem Besitzer"),
+            std::string::npos) << result.Out;
+  EXPECT_EQ(result.Out.find(kSignatureWarning), std::string::npos);
+  EXPECT_NE(result.ExitCode, 0);
+  EXPECT_FALSE(std::filesystem::exists(Dir / "started.txt"));
+  const auto extractedFolders = [&] {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(Dir.Path()))
+      count += !entry.path().filename().string().starts_with("src-") && std::filesystem::exists(entry.path() / "a.txt");
+    return count;
+  };
+  EXPECT_EQ(extractedFolders(), 0);
+
+  const auto self = variant("self", unsignedBytes);
+  signers.Sign(self, "self");
+  result = Run(self, {"/p", "Geheim-123"}, "n\n");
+  EXPECT_NE(result.Out.find(std::string(kTrustQuestion) + "Selbst Signiert\n(Herausgeber nicht bestätigt)"),
+            std::string::npos) << result.Out;
+  EXPECT_EQ(extractedFolders(), 0);
+
+  const struct {
+    const char* Name;
+    std::string Bytes;
+  } changed[] = {
+      {"payload byte flipped", Flipped(signedBytes, stub + 5000)},
+      {"block byte flipped", Flipped(signedBytes, signedBytes.size() - 30)},
+      {"block of another package", unsignedBytes + foreignBlock},
+  };
+  for (const auto& item : changed) {
+    result = Run(variant("changed", item.Bytes), {"/p", "Geheim-123"}, "n\n");
+    EXPECT_NE(result.Out.find(kSignatureWarning), std::string::npos) << item.Name << result.Out;
+    EXPECT_EQ(result.Out.find(kTrustQuestion), std::string::npos) << item.Name;
+  }
+
+  const auto ordinary = MakePackage("ordinary");
+  signers.Sign(ordinary, "signer");
+  result = Run(ordinary, {"/p", "Geheim-123", "/t", (Dir / "out").string()});
+  EXPECT_EQ(result.ExitCode, 0) << result.Out << result.Err;
+  EXPECT_EQ(result.Out.find(kTrustQuestion), std::string::npos);
+  ExpectExtracted(Dir / "out");
+}
+
 // A lone "--help" or "--version" answers and ends; with more arguments the start is as always.
 TEST_F(StubEndToEnd, HelpAndVersion) {
   const auto package = MakePackage("Paket.exe");
