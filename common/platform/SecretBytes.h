@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -50,9 +49,6 @@ private:
 
 using TSecretBytes = std::vector<uint8_t, TWipingAllocator<uint8_t>>;
 
-inline TSecretBytes ToSecretBytes(std::span<const uint8_t> bytes) { return TSecretBytes(bytes.begin(), bytes.end()); }
-inline TSecretBytes ToSecretBytes(std::string_view text) { return TSecretBytes(text.begin(), text.end()); }
-
 // Secret text such as a password. Not a std::string: a short std::string keeps its
 // characters inside the object itself, where no allocator ever sees (or wipes) them.
 // Here every character lives in allocator memory.
@@ -86,7 +82,12 @@ public:
     FChars.clear();
   }
 
-  friend bool operator==(const TSecretString& a, std::string_view b) noexcept { return a.View() == b; }
+  friend bool operator==(const TSecretString& a, const TSecretString& b) noexcept { return a.View() == b.View(); }
+  template <class TText>
+    requires(std::convertible_to<const TText&, std::string_view> && !std::same_as<TText, TSecretString>)
+  friend bool operator==(const TSecretString& a, const TText& b) noexcept {
+    return a.View() == std::string_view(b);
+  }
 
 private:
   static const char* Begin(std::string_view text) noexcept { return text.data(); }
