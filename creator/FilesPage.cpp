@@ -189,6 +189,10 @@ void TFilesPage::MarkSelectedForExecution() {
   }
 }
 
+void TFilesPage::ShowGridLines(bool on) {
+  lvFiles->setStyleSheet(on ? QStringLiteral("QListWidget::item { border-bottom: 1px solid #c8c8c8; }") : QString());
+}
+
 void TFilesPage::InstallerToggled(bool on) {
   if (FList.SetInstaller(on)) return;
   FServices.Boxes.Show(QString::fromUtf8(kNotStartableMessage), kBoxCaption, TBoxIcon::biError);

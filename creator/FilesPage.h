@@ -40,6 +40,8 @@ public:
   void AddFiles();
   void RemoveSelected();
   void MarkSelectedForExecution();
+  // Lines between the entries, as the settings ask.
+  void ShowGridLines(bool on);
 
 signals:
   void ListChanged();

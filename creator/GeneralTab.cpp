@@ -44,7 +44,10 @@ TGeneralTab::TGeneralTab(TCreatorSession& session, TCreatorServices& services, Q
   auto* viewLayout = new QFormLayout(view);
   cbGridLines = NewCheckBox(view, "cbGridLines", "Gitternetzlinie bei Dateiliste anzeigen");
   viewLayout->addRow(cbGridLines);
-  connect(cbGridLines, &QCheckBox::toggled, this, [&settings](bool on) { settings.GridLines = on; });
+  connect(cbGridLines, &QCheckBox::toggled, this, [this, &settings](bool on) {
+    settings.GridLines = on;
+    emit GridLinesChanged(on);
+  });
   seHideDelay = NewSpinBox(view, "seHideDelay", kMinHideDelay, kMaxHideDelay);
   viewLayout->addRow(QStringLiteral("Anzeigedauer (Sekunden):"), seHideDelay);
   connect(seHideDelay, &QSpinBox::valueChanged, this, [this, &settings](int seconds) {

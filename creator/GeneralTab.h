@@ -25,6 +25,7 @@ public:
 
 signals:
   void HideDelayChanged(int seconds);
+  void GridLinesChanged(bool on);
 
 private:
   void ChooseCentralFolder();

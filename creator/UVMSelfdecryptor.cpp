@@ -140,6 +140,7 @@ void TfmMain::ConnectToolbar() {
   connect(FSettingsPage->AdminTab(), &TAdminTab::ProtectionChanged, this, &TfmMain::UpdateToolbar);
   connect(FSettingsPage->AdminTab(), &TAdminTab::RestartRequested, this, &TfmMain::RestartElevated);
   connect(FSettingsPage->GeneralTab(), &TGeneralTab::HideDelayChanged, this, &TfmMain::ApplyHintDuration);
+  connect(FSettingsPage->GeneralTab(), &TGeneralTab::GridLinesChanged, FFilesPage, &TFilesPage::ShowGridLines);
 }
 
 void TfmMain::Start(const QStringList& arguments, const QString& workingFolder) {
@@ -149,6 +150,7 @@ void TfmMain::Start(const QStringList& arguments, const QString& workingFolder) 
   FSettingsPage->ShowSettings();
   FSettingsPage->SetCurrentTab(stGeneral);
   ApplyHintDuration(FSession.Settings().HideDelay);
+  FFilesPage->ShowGridLines(FSession.Settings().GridLines);
   TakeSessionFiles();
   ShowPage(FWizard.State());
 }

@@ -240,6 +240,16 @@ private slots:
     QVERIFY(!jump->isVisible());
   }
 
+  void theGridLinesFollowTheSetting() {
+    TSteps steps;
+    QVERIFY(steps.Files()->styleSheet().isEmpty());
+    steps.Window.ShowSettings(stGeneral);
+    steps.Find<QCheckBox>("cbGridLines")->click();
+    QVERIFY(steps.Files()->styleSheet().contains(QStringLiteral("border-bottom")));
+    steps.Find<QCheckBox>("cbGridLines")->click();
+    QVERIFY(steps.Files()->styleSheet().isEmpty());
+  }
+
   void thePinKeepsTheWindowOnTop() {
     TSteps steps;
     auto* pin = steps.Find<QAbstractButton>("btnPIN");
