@@ -3,6 +3,7 @@
 // error, which is all there is without a display.
 
 #include <memory>
+#include <string_view>
 
 #include "ContextM.h"
 
