@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "creator/StartupArguments.h"
 #include "documents/FScanner.h"
 #include "gui/QtConvert.h"
 
@@ -74,6 +75,12 @@ void TDropResolver::ResolveNext() {
 bool TDropResolver::ScanFolder(const QString& folder) {
   if (FResolved.contains(folder)) return false;
   FResolved.insert(folder);
+  if (folder.contains(QLatin1Char(';')) || folder.trimmed() != folder) {
+    // The scanner reads its folder as a trimmed list split at ";", which would cut this
+    // name; such a rare folder is walked here at once.
+    for (const std::string& file : ExpandPaths({ToPath(folder).string()})) emit FileFound(ToQString(file));
+    return false;
+  }
   FScanner->Directory = ToPath(folder).string();
   try {
     FScanner->Scan();

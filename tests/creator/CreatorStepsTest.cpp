@@ -151,6 +151,17 @@ private slots:
     QCOMPARE(steps.Files()->count(), 2002);
   }
 
+  void aFolderWhoseNameTheScannerWouldCut() {
+    TSteps steps;
+    const QString first = PathToQString(steps.Sandbox.Root.Write("Mit;Semikolon /a.txt", "a"));
+    const QString second = PathToQString(steps.Sandbox.Root.Write("Mit;Semikolon /unter/b.txt", "b"));
+    steps.Sandbox.Root.Write("Mit/falsch.txt", "nicht gemeint");
+    QSignalSpy finished(steps.Window.findChild<TDropResolver*>(), &TDropResolver::Finished);
+    steps.Drop({PathToQString(steps.Sandbox.Root / "Mit;Semikolon ")});
+    QVERIFY(finished.size() == 1 || finished.wait(60000));
+    QCOMPARE(steps.Listed(), (QStringList{first, second}));
+  }
+
   void cancelAndCloseDuringADrop() {
     TSteps steps;
     for (int file = 0; file < 3000; ++file) steps.Sandbox.Root.Write("Viel/d" + std::to_string(file), "x");
