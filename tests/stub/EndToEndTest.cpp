@@ -755,6 +755,51 @@ TEST_F(StubWindowEndToEnd, ApplicationAndPreviewTitles) {
   EXPECT_EQ(code, 0);
 }
 
+// The trust question and the warning as windows; No to the question ends the program before
+// anything is extracted, and after the warning the package opens as always.
+TEST_F(StubWindowEndToEnd, SignatureQuestionAndWarning) {
+  const TSigners signers(Dir.Path());
+  const auto package = MakePackage("signed", {.Installer = true});
+  signers.Sign(package, "self");
+  Start(package);
+  ASSERT_TRUE(AwaitWindows(1));
+  EXPECT_TRUE(AwaitTitle(DefaultMessageText(miQuestionTitle).data()));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // drawn
+  Capture().SavePng(test::ProgramDir().parent_path() / "stub-signature-question.png");
+  Focus();
+  Key("Escape");  // Nein
+  int code = -1;
+  ASSERT_TRUE(Exited(code));
+  EXPECT_NE(code, 0);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(Dir.Path()))
+    EXPECT_FALSE(entry.path().filename() == "a.txt" && entry.path().string().find("/src-") == std::string::npos) << entry.path();
+
+  const std::string bytes = ReadWholeFile(package);
+  const size_t stub = std::filesystem::file_size(test::ProgramPath("SDF.dll"));
+  const auto changed = Dir.Write("changed", Flipped(bytes, stub + 5000));
+  std::filesystem::permissions(changed, std::filesystem::perms::owner_all);
+  Start(changed);
+  ASSERT_TRUE(AwaitWindows(1));
+  EXPECT_TRUE(AwaitTitle(DefaultMessageText(miWarningTitle).data()));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Capture().SavePng(test::ProgramDir().parent_path() / "stub-signature-warning.png");
+  Focus();
+  Key("Return");
+  // The box gives way to the package's own window.
+  bool opened = false;
+  for (int i = 0; i < 200 && !opened; ++i) {
+    opened = VisibleWindows() == 1 && Title() != DefaultMessageText(miWarningTitle);
+    if (!opened) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(opened);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Capture().SavePng(test::ProgramDir().parent_path() / "stub-after-signature-warning.png");
+  Focus();
+  Key("Escape");
+  ASSERT_TRUE(Exited(code));
+  EXPECT_EQ(code, 0);
+}
+
 TEST_F(StubWindowEndToEnd, EmptyKeyTableShowsNoWindow) {
   const auto empty = WithKeyTable(MakePackage("pkg"), "empty", [](const std::string&) { return std::string(); });
   Start(empty);
