@@ -3,7 +3,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace pakton {
@@ -17,47 +16,6 @@ void Notify(const TPercentEvent& progress, int percent) {
 }
 
 }  // namespace
-
-int PercentDone(int64_t done, int64_t total) {
-  if (total <= 0) return 100;
-  return static_cast<int>(std::nearbyint(100.0 * static_cast<double>(done) / static_cast<double>(total)));
-}
-
-int64_t CompressStream(TStream& source, int64_t count, TStream& dest, const TPercentEvent& progress) {
-  z_stream zs{};
-  if (deflateInit(&zs, kCompressionLevel) != Z_OK) throw ECompressionError("Cannot start compression");
-  struct TEnd {
-    z_stream& Stream;
-    ~TEnd() { deflateEnd(&Stream); }
-  } end{zs};
-
-  std::vector<uint8_t> in(kBlockSize), out(kBlockSize);
-  int64_t consumed = 0, written = 0;
-  Notify(progress, 0);
-  for (;;) {
-    const size_t n = static_cast<size_t>(std::min<int64_t>(count - consumed, kBlockSize));
-    if (n > 0) source.ReadBuffer(in.data(), n);
-    consumed += static_cast<int64_t>(n);
-    const int flush = consumed == count ? Z_FINISH : Z_NO_FLUSH;
-    zs.next_in = in.data();
-    zs.avail_in = static_cast<uInt>(n);
-    int status;
-    do {
-      zs.next_out = out.data();
-      zs.avail_out = static_cast<uInt>(out.size());
-      status = deflate(&zs, flush);
-      if (status == Z_STREAM_ERROR) throw ECompressionError("Compression failed");
-      const size_t produced = out.size() - zs.avail_out;
-      dest.WriteBuffer(out.data(), produced);
-      written += static_cast<int64_t>(produced);
-    } while (zs.avail_out == 0);
-    if (flush == Z_FINISH) break;
-    Notify(progress, PercentDone(consumed, count));
-  }
-  Notify(progress, PercentDone(consumed, count));
-  Notify(progress, 0);
-  return written;
-}
 
 // --- TRestoreSink ------------------------------------------------------------
 

@@ -1,7 +1,8 @@
 #pragma once
-// zlib (RFC 1950) at level 1 for file contents and attachments, and the inflating
-// sink through which the reader turns decrypted bytes back into a file.
+// zlib streams (RFC 1950) at the fastest level for file contents and attachments, and the
+// inflating sink through which the reader turns decrypted bytes back into a file.
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,15 +21,30 @@ public:
 using TPercentEvent = std::function<void(int PercentDone)>;
 
 // round(100 * done / total), ties to even; 100 for an empty total.
-int PercentDone(int64_t done, int64_t total);
+inline int PercentDone(int64_t done, int64_t total) {
+  if (total <= 0) return 100;
+  return static_cast<int>(std::nearbyint(100.0 * static_cast<double>(done) / static_cast<double>(total)));
+}
 
 inline constexpr int kCompressionLevel = 1;
 
-// Compresses count bytes from source's position into dest as one zlib stream.
-// progress: 0 at the start, the share of the source consumed after every block,
-// 0 again at the end. Returns the number of bytes written to dest.
-int64_t CompressStream(TStream& source, int64_t count, TStream& dest,
-                       const TPercentEvent& progress = {});
+// Each compressor writes count bytes from source's position into dest as one zlib stream
+// that any zlib reader inflates. progress: 0 at the start, the share of the source
+// consumed after every block, 0 again at the end. Returns the number of bytes written.
+using TCompressor = int64_t (*)(TStream& source, int64_t count, TStream& dest, const TPercentEvent& progress);
+
+// The program's compressor. Programs linked dynamically get ISA-L's deflate when the build
+// found it; programs linked statically (the stub) get zlib, as ISA-L has no archive.
+int64_t CompressStream(TStream& source, int64_t count, TStream& dest, const TPercentEvent& progress = {});
+
+// zlib's deflate at level 1.
+int64_t ZlibCompressStream(TStream& source, int64_t count, TStream& dest, const TPercentEvent& progress);
+
+#ifdef PAKTON_HAVE_ISAL
+// ISA-L's deflate at its fastest level, several times faster than zlib at a similar size;
+// small inputs go to zlib.
+int64_t IsalCompressStream(TStream& source, int64_t count, TStream& dest, const TPercentEvent& progress);
+#endif
 
 // A write-only stream that receives a record's or attachment's stored bytes (with
 // any padding behind them), inflates them when they are compressed, and passes

@@ -8,9 +8,10 @@
 namespace pakton {
 namespace {
 
-std::string Compress(const std::string& plain, std::vector<int>* progress = nullptr) {
+std::string Compress(const std::string& plain, std::vector<int>* progress = nullptr,
+                     TCompressor compressor = CompressStream) {
   TMemoryStream source(plain), dest;
-  CompressStream(source, static_cast<int64_t>(plain.size()), dest, [&](int percent) {
+  compressor(source, static_cast<int64_t>(plain.size()), dest, [&](int percent) {
     if (progress) progress->push_back(percent);
   });
   return dest.Data();
@@ -24,29 +25,71 @@ std::string Restore(const std::string& stored, int64_t storedSize, int64_t size)
   return dest.Data();
 }
 
-TEST(CompressionTest, WritesAZlibStreamAtLevelOneThatZlibReadsBack) {
-  const std::string plain = std::string(300000, 'x') + test::PseudoRandomBytes(300000, 7);
-  const std::string packed = Compress(plain);
+std::string ZlibUncompress(const std::string& packed, size_t size) {
+  std::string unpacked(size, '\0');
+  uLongf length = unpacked.size();
+  const int status = uncompress(reinterpret_cast<Bytef*>(unpacked.data()), &length,
+                                reinterpret_cast<const Bytef*>(packed.data()), packed.size());
+  if (status != Z_OK || length != size) return "zlib status " + std::to_string(status);
+  return unpacked;
+}
+
+TEST(CompressionTest, ZlibWritesAStreamAtLevelOne) {
+  const std::string packed = Compress(std::string(1000, 'x'), nullptr, ZlibCompressStream);
   ASSERT_GE(packed.size(), 2u);
   EXPECT_EQ(static_cast<uint8_t>(packed[0]), 0x78);  // deflate, 32 KiB window
   EXPECT_EQ(static_cast<uint8_t>(packed[1]), 0x01);  // level 1
-  std::string unpacked(plain.size(), '\0');
-  uLongf length = unpacked.size();
-  ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(unpacked.data()), &length,
-                       reinterpret_cast<const Bytef*>(packed.data()), packed.size()),
-            Z_OK);
-  EXPECT_EQ(unpacked, plain);
 }
 
-TEST(CompressionTest, ProgressStartsAndEndsAtZero) {
+// Every compressor built in, named for the test output.
+std::vector<std::pair<std::string, TCompressor>> Compressors() {
+  std::vector<std::pair<std::string, TCompressor>> all{{"zlib", ZlibCompressStream}};
+#ifdef PAKTON_HAVE_ISAL
+  all.emplace_back("isal", IsalCompressStream);
+#endif
+  return all;
+}
+
+class CompressorTest : public ::testing::TestWithParam<std::pair<std::string, TCompressor>> {};
+
+TEST_P(CompressorTest, ZlibAndTheSinkReadBackEveryKindOfInput) {
+  const std::string random = test::PseudoRandomBytes(700000, 7);
+  std::string text;
+  while (text.size() < 900000) text += "Quarterly report, line " + std::to_string(text.size() % 9973) + "\n";
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"empty", ""},
+      {"one byte", "a"},
+      {"one block exactly", std::string(256 * 1024, 'x')},
+      {"one block and a byte", random.substr(0, 256 * 1024 + 1)},
+      {"incompressible", random},
+      {"text over several blocks", text},
+      {"runs then noise", std::string(300000, '\0') + random.substr(0, 300000)},
+  };
+  for (const auto& [name, plain] : cases) {
+    SCOPED_TRACE(name);
+    const std::string packed = Compress(plain, nullptr, GetParam().second);
+    ASSERT_GE(packed.size(), 6u);
+    EXPECT_EQ(static_cast<uint8_t>(packed[0]) & 0x0f, 8);  // deflate
+    EXPECT_EQ((static_cast<uint8_t>(packed[0]) * 256 + static_cast<uint8_t>(packed[1])) % 31, 0);
+    EXPECT_EQ(ZlibUncompress(packed, plain.size()), plain);
+    EXPECT_EQ(Restore(packed, static_cast<int64_t>(packed.size()), static_cast<int64_t>(plain.size())), plain);
+  }
+  // Text is compressed, not merely wrapped.
+  EXPECT_LT(Compress(text, nullptr, GetParam().second).size(), text.size() / 4);
+}
+
+TEST_P(CompressorTest, ProgressStartsAndEndsAtZero) {
   std::vector<int> progress;
-  Compress(std::string(1000000, 'a'), &progress);
+  Compress(std::string(1000000, 'a'), &progress, GetParam().second);
   ASSERT_GE(progress.size(), 4u);
   EXPECT_EQ(progress.front(), 0);
   EXPECT_EQ(progress.back(), 0);
   EXPECT_EQ(progress[progress.size() - 2], 100);
   EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end() - 1));
 }
+
+INSTANTIATE_TEST_SUITE_P(Both, CompressorTest, ::testing::ValuesIn(Compressors()),
+                         [](const auto& named) { return named.param.first; });
 
 TEST(CompressionTest, PercentRoundsHalfToEven) {
   EXPECT_EQ(PercentDone(1, 8), 12);   // 12.5

@@ -54,12 +54,16 @@ TEST_F(FileRecordsTest, HeaderNameAndContentsFollowTheRecordLayout) {
 }
 
 TEST_F(FileRecordsTest, ZlibStreamAsLongAsTheFileIsStoredInstead) {
-  // Look for a file whose level-1 stream is exactly as long as the file itself.
+  // Look for a file whose stream, made by the compressor records use, is exactly as long
+  // as the file itself.
   const std::string tail = test::PseudoRandomBytes(2000, 21);
   std::string bytes;
   for (size_t zeros = 0; zeros < 400 && bytes.empty(); ++zeros) {
     const std::string candidate = std::string(zeros, '\0') + tail;
-    if (test::Zlib1(candidate).size() == candidate.size()) bytes = candidate;
+    TMemoryStream source(candidate), packed;
+    if (CompressStream(source, static_cast<int64_t>(candidate.size()), packed) ==
+        static_cast<int64_t>(candidate.size()))
+      bytes = candidate;
   }
   ASSERT_FALSE(bytes.empty()) << "no file of that kind found";
   const std::string record = Record("same.bin", bytes);

@@ -1,0 +1,58 @@
+#include <isa-l/igzip_lib.h>
+
+#include "package/DeflateBlocks.h"
+
+namespace pakton {
+
+namespace {
+
+// Level 0 is ISA-L's fastest and needs no level buffer.
+class TIsalEngine {
+public:
+  TIsalEngine() {
+    isal_deflate_init(&FStream);
+    FStream.level = 0;
+    FStream.gzip_flag = IGZIP_ZLIB;
+  }
+
+  int64_t Feed(const uint8_t* in, size_t n, bool last, std::vector<uint8_t>& out, TStream& dest) {
+    FStream.next_in = const_cast<uint8_t*>(in);
+    FStream.avail_in = static_cast<uint32_t>(n);
+    FStream.end_of_stream = last ? 1 : 0;
+    FStream.flush = NO_FLUSH;
+    int64_t written = 0;
+    // Output may still be pending after the input is used up, and at the end until the
+    // trailer is out.
+    do {
+      FStream.next_out = out.data();
+      FStream.avail_out = static_cast<uint32_t>(out.size());
+      if (isal_deflate(&FStream) != COMP_OK) throw ECompressionError("Compression failed");
+      const size_t produced = out.size() - FStream.avail_out;
+      dest.WriteBuffer(out.data(), produced);
+      written += static_cast<int64_t>(produced);
+    } while (FStream.avail_out == 0 || FStream.avail_in > 0 ||
+             (last && FStream.internal_state.state != ZSTATE_END));
+    return written;
+  }
+
+private:
+  isal_zstream FStream{};
+};
+
+// ISA-L starts every stream with a table of about a hundred bytes; below this size zlib's
+// stream is clearly smaller and takes next to no time.
+constexpr int64_t kIsalMinInput = 8 * 1024;
+
+}  // namespace
+
+int64_t IsalCompressStream(TStream& source, int64_t count, TStream& dest, const TPercentEvent& progress) {
+  if (count < kIsalMinInput) return ZlibCompressStream(source, count, dest, progress);
+  TIsalEngine engine;
+  return DeflateBlocks(engine, source, count, dest, progress);
+}
+
+int64_t CompressStream(TStream& source, int64_t count, TStream& dest, const TPercentEvent& progress) {
+  return IsalCompressStream(source, count, dest, progress);
+}
+
+}  // namespace pakton

@@ -1,0 +1,11 @@
+// CompressStream for the programs without ISA-L; a library of its own, so that a program
+// may use both compressors without two definitions meeting.
+#include "package/Compression.h"
+
+namespace pakton {
+
+int64_t CompressStream(TStream& source, int64_t count, TStream& dest, const TPercentEvent& progress) {
+  return ZlibCompressStream(source, count, dest, progress);
+}
+
+}  // namespace pakton
