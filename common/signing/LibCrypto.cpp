@@ -23,7 +23,8 @@ std::unique_ptr<TLibCrypto> Open(const char* library) {
   auto lib = std::make_unique<TLibCrypto>();
 #define PAKTON_BIND(name) Bind(handle, #name, lib->name)
   const bool complete =
-      PAKTON_BIND(BIO_new_mem_buf) && PAKTON_BIND(BIO_free) && PAKTON_BIND(d2i_CMS_bio) &&
+      PAKTON_BIND(BIO_new_mem_buf) && PAKTON_BIND(BIO_free) && PAKTON_BIND(BIO_new) &&
+      PAKTON_BIND(BIO_f_buffer) && PAKTON_BIND(BIO_push) && PAKTON_BIND(BIO_free_all) && PAKTON_BIND(d2i_CMS_bio) &&
       PAKTON_BIND(CMS_verify) && PAKTON_BIND(CMS_get0_signers) && PAKTON_BIND(CMS_ContentInfo_free) &&
       PAKTON_BIND(OPENSSL_sk_num) && PAKTON_BIND(OPENSSL_sk_value) && PAKTON_BIND(OPENSSL_sk_free) &&
       PAKTON_BIND(X509_STORE_new) && PAKTON_BIND(X509_STORE_free) && PAKTON_BIND(X509_STORE_load_path) &&

@@ -13,6 +13,10 @@ namespace pakton {
 struct TLibCrypto {
   decltype(&::BIO_new_mem_buf) BIO_new_mem_buf;
   decltype(&::BIO_free) BIO_free;
+  decltype(&::BIO_new) BIO_new;
+  decltype(&::BIO_f_buffer) BIO_f_buffer;
+  decltype(&::BIO_push) BIO_push;
+  decltype(&::BIO_free_all) BIO_free_all;
   decltype(&::d2i_CMS_bio) d2i_CMS_bio;
   decltype(&::CMS_verify) CMS_verify;
   decltype(&::CMS_get0_signers) CMS_get0_signers;

@@ -65,11 +65,19 @@ public:
 
   // The signature over content, without judging the signer's certificate.
   bool Verify(const TMappedPrefix& content) {
-    BIO* bio = FLib.BIO_new_mem_buf(content.Data(), content.Size());
-    if (!bio) return false;
+    // Behind a buffer, because libcrypto 3.0 loses its own copy of a bare memory BIO when
+    // a damaged signature makes it give up early.
+    BIO* memory = FLib.BIO_new_mem_buf(content.Data(), content.Size());
+    BIO* buffer = FLib.BIO_new(FLib.BIO_f_buffer());
+    if (!memory || !buffer) {
+      if (memory) FLib.BIO_free(memory);
+      if (buffer) FLib.BIO_free(buffer);
+      return false;
+    }
+    BIO* chain = FLib.BIO_push(buffer, memory);
     const unsigned flags = CMS_BINARY | CMS_DETACHED | CMS_NO_SIGNER_CERT_VERIFY;
-    const bool verified = FLib.CMS_verify(FCms, nullptr, FStore, bio, nullptr, flags) == 1;
-    FLib.BIO_free(bio);
+    const bool verified = FLib.CMS_verify(FCms, nullptr, FStore, chain, nullptr, flags) == 1;
+    FLib.BIO_free_all(chain);
     return verified;
   }
 
