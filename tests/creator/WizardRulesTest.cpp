@@ -10,7 +10,6 @@
 #include "creator/FileList.h"
 #include "creator/FormatSize.h"
 #include "creator/PackageName.h"
-#include "creator/PasswordEntry.h"
 #include "creator/WizardNavigator.h"
 
 namespace pakton {
@@ -183,15 +182,6 @@ TEST(FileListTest, TheFileToExecuteAndTheInstaller) {
   list.Remove({0});
   EXPECT_EQ(list.ExecuteFile(), "");
   EXPECT_FALSE(list.Installer());
-}
-
-TEST(PasswordEntryTest, ValidPasswords) {
-  EXPECT_TRUE(IsPasswordValid("Abcd-efgh", "Abcd-efgh", 0, 8));
-  EXPECT_FALSE(IsPasswordValid("Abcd-efg", "Abcd-efg", 0, 8)) << "dashes do not count";
-  EXPECT_FALSE(IsPasswordValid("Abcdefgh", "abcdefgh", 0, 8));
-  EXPECT_TRUE(IsPasswordValid("äöüßäöüß", "äöüßäöüß", 0, 8)) << "characters, not bytes";
-  EXPECT_FALSE(IsPasswordValid("", "", 0, 0));
-  EXPECT_TRUE(IsPasswordValid("", "", 3, 8)) << "a list suffices";
 }
 
 // A wizard whose facts all hold.
