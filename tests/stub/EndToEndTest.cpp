@@ -306,6 +306,11 @@ TEST_F(StubEndToEnd, SignedPackagesAskOrWarn) {
             std::string::npos) << result.Out;
   EXPECT_EQ(extractedFolders(), 0);
 
+  // Yes: the installer goes on unattended.
+  result = Run(package, {"/p", "Geheim-123"}, "j\n");
+  EXPECT_EQ(result.ExitCode, 0) << result.Out << result.Err;
+  EXPECT_EQ(extractedFolders(), 1);
+
   const struct {
     const char* Name;
     std::string Bytes;
