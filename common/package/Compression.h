@@ -41,8 +41,7 @@ int64_t CompressStream(TStream& source, int64_t count, TStream& dest, const TPer
 int64_t ZlibCompressStream(TStream& source, int64_t count, TStream& dest, const TPercentEvent& progress);
 
 #ifdef PAKTON_HAVE_ISAL
-// ISA-L's deflate at its fastest level, several times faster than zlib at a similar size;
-// small inputs go to zlib.
+// ISA-L's deflate at level 1, several times faster than zlib at the same size.
 int64_t IsalCompressStream(TStream& source, int64_t count, TStream& dest, const TPercentEvent& progress);
 #endif
 

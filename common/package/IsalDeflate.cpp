@@ -1,17 +1,22 @@
 #include <isa-l/igzip_lib.h>
 
+#include <memory>
+
 #include "package/DeflateBlocks.h"
 
 namespace pakton {
 
 namespace {
 
-// Level 0 is ISA-L's fastest and needs no level buffer.
+// Level 1, not 0: measured as fast here, but as small as zlib's level 1, where level 0
+// is up to a fifth larger and puts a table of about a hundred bytes before every stream.
 class TIsalEngine {
 public:
-  TIsalEngine() {
+  TIsalEngine() : FLevelBuffer(std::make_unique_for_overwrite<uint8_t[]>(kLevelBufferSize)) {
     isal_deflate_init(&FStream);
-    FStream.level = 0;
+    FStream.level = 1;
+    FStream.level_buf = FLevelBuffer.get();
+    FStream.level_buf_size = kLevelBufferSize;
     FStream.gzip_flag = IGZIP_ZLIB;
   }
 
@@ -36,17 +41,14 @@ public:
   }
 
 private:
+  static constexpr uint32_t kLevelBufferSize = ISAL_DEF_LVL1_DEFAULT;
+  std::unique_ptr<uint8_t[]> FLevelBuffer;
   isal_zstream FStream{};
 };
-
-// ISA-L starts every stream with a table of about a hundred bytes; below this size zlib's
-// stream is clearly smaller and takes next to no time.
-constexpr int64_t kIsalMinInput = 8 * 1024;
 
 }  // namespace
 
 int64_t IsalCompressStream(TStream& source, int64_t count, TStream& dest, const TPercentEvent& progress) {
-  if (count < kIsalMinInput) return ZlibCompressStream(source, count, dest, progress);
   TIsalEngine engine;
   return DeflateBlocks(engine, source, count, dest, progress);
 }

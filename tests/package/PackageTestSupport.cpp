@@ -1,8 +1,6 @@
 #include "PackageTestSupport.h"
 
-#include <zlib.h>
-
-#include <stdexcept>
+#include "package/Compression.h"
 
 namespace pakton::test {
 
@@ -18,14 +16,10 @@ int32_t Le32At(const std::string& bytes, size_t offset) {
   return static_cast<int32_t>(value);
 }
 
-std::string Zlib1(const std::string& plain) {
-  std::string packed(compressBound(plain.size()), '\0');
-  uLongf length = packed.size();
-  if (compress2(reinterpret_cast<Bytef*>(packed.data()), &length, reinterpret_cast<const Bytef*>(plain.data()),
-                plain.size(), 1) != Z_OK)
-    throw std::runtime_error("compress2 failed");
-  packed.resize(length);
-  return packed;
+std::string Compressed(const std::string& plain) {
+  TMemoryStream source(plain), packed;
+  CompressStream(source, static_cast<int64_t>(plain.size()), packed);
+  return packed.Data();
 }
 
 namespace {
@@ -34,7 +28,7 @@ std::string Text(const std::string& text) { return text + Le32(static_cast<int32
 
 std::string Attachment(const THandMadeAttachment& attachment) {
   if (attachment.Plain.empty()) return std::string(16, '\0');
-  const std::string data = Zlib1(attachment.Plain);
+  const std::string data = Compressed(attachment.Plain);
   const auto stored = static_cast<int32_t>(data.size());
   return data + Le32(stored) + Le32(static_cast<int32_t>(attachment.Plain.size())) + Le32(stored) + Le32(0);
 }

@@ -10,8 +10,8 @@ namespace pakton::test {
 std::string Le32(int32_t value);
 int32_t Le32At(const std::string& bytes, size_t offset);
 
-// zlib level 1 through zlib's own one-shot call.
-std::string Zlib1(const std::string& plain);
+// The stream the writer's compressor makes of plain.
+std::string Compressed(const std::string& plain);
 
 struct THandMadeAttachment {
   std::string Plain;  // empty: the attachment is absent
