@@ -2,7 +2,10 @@
 // - a series of 100 packages (GEN n=100) from a 5 MB source set against 100 runs of
 //   "7z a -p... -mx1" on the same files;
 // - one package of a ~400 MB corpus through paktoncmd against the same package made by
-//   the writer directly (the program must add next to nothing).
+//   the writer directly (the program must add next to nothing);
+// - packing the corpus (or the folder in PAKTON_BENCH_CORPUS) with paktoncmd against
+//   "7z a -mx1 -mhe=on -mmt=2" and against "tar | gzip -1", medians of three alternating
+//   rounds, and the package's size against the tar.gz.
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace pakton;
+using bench::Median;
 using bench::Run;
 using bench::Seconds;
 using bench::Work;
@@ -65,6 +69,11 @@ fs::path Corpus() {
       break;
     }
   return corpus;
+}
+
+fs::path CorpusOrGiven() {
+  const char* given = std::getenv("PAKTON_BENCH_CORPUS");
+  return given && *given ? fs::path(given) : Corpus();
 }
 
 std::vector<std::string> Paktoncmd(std::vector<std::string> args) {
@@ -124,6 +133,41 @@ void BM_CorpusAgainstWriter(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CorpusAgainstWriter)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_CorpusAgainst7zAndTarGzip(benchmark::State& state) {
+  const fs::path corpus = CorpusOrGiven();
+  for (auto _ : state) {
+    const fs::path out = MakePrivateFolder("peers", Work());
+    const fs::path package = out / "p.exe", archive = out / "p.7z", tarball = out / "p.tar.gz";
+    const std::string tarGzip = "tar -cf - -C '" + corpus.parent_path().string() + "' '" +
+                                corpus.filename().string() + "' | gzip -1 > '" + tarball.string() + "'";
+    std::vector<double> ours, sevenZip, gzip;
+    for (int round = 0; round < 3; ++round) {
+      for (const fs::path& made : {package, archive, tarball}) fs::remove(made);
+      ours.push_back(Seconds([&] {
+        Run(Paktoncmd({"/P", kPassword, "/T", package.string(), "/SR", corpus.string()}));
+      }));
+      sevenZip.push_back(Seconds([&] {
+        Run({"7z", "a", "-bso0", "-bsp0", std::string("-p") + kPassword, "-mx1", "-mhe=on", "-mmt=2",
+             archive.string(), corpus.string()});
+      }));
+      gzip.push_back(Seconds([&] { Run({"bash", "-c", "set -o pipefail; " + tarGzip}); }));
+    }
+    const double oursMedian = Median(ours);
+    state.SetIterationTime(oursMedian);
+    state.counters["7z_s"] = Median(sevenZip);
+    state.counters["targz_s"] = Median(gzip);
+    state.counters["ratio_7z"] = oursMedian / Median(sevenZip);
+    state.counters["ratio_targz"] = oursMedian / Median(gzip);
+    state.counters["package_MB"] = static_cast<double>(fs::file_size(package)) / 1e6;
+    state.counters["7z_MB"] = static_cast<double>(fs::file_size(archive)) / 1e6;
+    state.counters["targz_MB"] = static_cast<double>(fs::file_size(tarball)) / 1e6;
+    state.counters["size_vs_targz"] = static_cast<double>(fs::file_size(package)) /
+                                      static_cast<double>(fs::file_size(tarball));
+    fs::remove_all(out);
+  }
+}
+BENCHMARK(BM_CorpusAgainst7zAndTarGzip)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 

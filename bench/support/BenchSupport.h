@@ -12,6 +12,9 @@ namespace pakton::bench {
 // Wall-clock seconds that work takes.
 double Seconds(const std::function<void()>& work);
 
+// The middle value of an odd number of timings (the upper middle of an even one).
+double Median(std::vector<double> values);
+
 // Runs a peer program; throws when it fails, so a broken peer never yields a ratio.
 void Run(const std::vector<std::string>& argv);
 
