@@ -1,5 +1,7 @@
 // The command file (switch COF): an INI file that replaces the whole command line.
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "CommandLine.h"
@@ -24,7 +26,42 @@ constexpr TFileSwitch kAdds[] = {
     {"Misc", "SP", swSP},       {"Misc", "REL", swREL},
 };
 
+struct TSignFile {
+  const char* Key;
+  std::filesystem::path TSignerIdentity::*Field;
+  const char* Missing;
+};
+
+constexpr TSignFile kSignFiles[] = {
+    {"Cert", &TSignerIdentity::Cert, "Zertifikatsdatei existiert nicht!"},
+    {"Key", &TSignerIdentity::Key, "Schlüsseldatei existiert nicht!"},
+    {"PKCS12", &TSignerIdentity::Pkcs12, "PKCS#12-Datei existiert nicht!"},
+    {"Chain", &TSignerIdentity::Chain, "Zertifikatskette existiert nicht!"},
+    {"PassFile", &TSignerIdentity::PassFile, "Passphrasendatei existiert nicht!"},
+};
+
 }  // namespace
+
+// Section Sign: a certificate and its key, or one PKCS #12 file; the pass phrase only ever
+// from a file.
+int TCommandParser::ReadSignSection(const TIniFile& ini, TCommand& command) {
+  const auto given = [&](const TSignFile& entry) { return ini.HasKey("Sign", entry.Key); };
+  if (std::none_of(std::begin(kSignFiles), std::end(kSignFiles), given)) return 0;
+  TSignerIdentity identity;
+  int sum = 0;
+  for (const TSignFile& entry : kSignFiles) {
+    if (!given(entry)) continue;
+    bool exists = false;
+    identity.*entry.Field = ExistingFile(ini.ReadString("Sign", entry.Key), exists);
+    sum += Check(exists, entry.Missing);
+  }
+  const bool pair = !identity.Cert.empty() && !identity.Key.empty();
+  const bool alone = identity.Cert.empty() && identity.Key.empty();
+  sum += Check(identity.Pkcs12.empty() ? pair : alone,
+               "Zum Signieren Zertifikat und Schlüssel oder eine PKCS#12-Datei angeben!");
+  command.paraSign = identity;
+  return sum;
+}
 
 bool TCommandParser::ReadCommandFile(const std::filesystem::path& file, TCommand& command) {
   const std::string cof = command.paraCOF;
@@ -75,6 +112,7 @@ bool TCommandParser::ReadCommandFile(const std::filesystem::path& file, TCommand
       command.paraIsInstaller.assign(1, '+');
     }
   }
+  sum += ReadSignSection(ini, command);
   if (!IsValidCombination(sum)) {
     FShowError("Ungültige Parameterkombination in Kommandodatei!");
     return false;

@@ -5,12 +5,14 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "creation/ThemeFolders.h"
 #include "platform/SecretBytes.h"
+#include "signing/PackageSigner.h"
 
 namespace pakton {
 
@@ -47,6 +49,8 @@ struct TCommand {
   std::string paraWAV;
   std::string paraCOF;
   std::string paraCloud;
+  // From the command file's section Sign: every package is signed with it.
+  std::optional<TSignerIdentity> paraSign;
   // One flag per switch given; swPL also stands for every kind of password list.
   std::array<bool, kSwitchCount> bParams{};
   bool ControlScriptGiven = false;
@@ -64,6 +68,8 @@ bool IsValidCombination(int sum);
 
 // True when an argument asks for silent mode ("/SI" or "-SI", any case).
 bool HasSilentSwitch(const std::vector<std::string>& args);
+
+class TIniFile;
 
 class TCommandParser {
 public:
@@ -90,6 +96,7 @@ private:
   std::string ExistingFile(const std::string& value, bool& exists) const;
   bool ThemeExists(const std::string& value) const;
   int SetTarget(const std::string& value, TCommand& command);
+  int ReadSignSection(const TIniFile& ini, TCommand& command);
 
   TThemeFolders FThemes;
   TShowError FShowError;

@@ -118,6 +118,7 @@ TCreationInputs TPaktonCommander::CreationInputs() const {
   else
     inputs.Mode = ThemeModeInputs();
   inputs.Passwords = PasswordPlan();
+  inputs.Signer = FCommand.paraSign;
   return inputs;
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "PackageSigner.h"
+#include "signing/PackageSigner.h"
 #include "SignCommandLine.h"
 #include "signing/SignatureCheck.h"
 

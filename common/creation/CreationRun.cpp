@@ -45,15 +45,44 @@ bool TCreationRun::Run(const TCreationInputs& inputs) {
   sdf.Extractor = inputs.Extractor.string();
   sdf.MessageToEncrypt = inputs.MessageToEncrypt;
   FTarget = std::visit([this](const auto& mode) { return AssembleWriter(sdf, mode); }, inputs.Mode);
+  if (!LoadSigner(inputs.Signer)) return false;
   return inputs.Passwords.Series ? RunSeries(inputs.Passwords) : RunSingle(inputs.Passwords);
 }
 
-// True when the package is in place, even if a cancel came just after it was written.
+// A certificate or key that cannot be used stops the run before any package is written.
+bool TCreationRun::LoadSigner(const std::optional<TSignerIdentity>& identity) {
+  FSigner.reset();
+  if (!identity) return true;
+  try {
+    FSigner = std::make_unique<TPackageSigner>(*identity);
+  } catch (const ESignatureError& error) {
+    FReporter.ShowError(std::string("Fehler beim Signieren: ") + error.what());
+    return false;
+  }
+  return true;
+}
+
+// True when the package is in place (and signed when asked), even if a cancel came just
+// after it was written.
 bool TCreationRun::MakePackage(const std::filesystem::path& package) {
   sdf.TargetFileName = package.filename().string();
   try {
     sdf.ProcessFiles();
   } catch (const EPackageCancelled&) {
+    return false;
+  }
+  return SignMade(package);
+}
+
+bool TCreationRun::SignMade(const std::filesystem::path& package) {
+  if (!FSigner) return true;
+  FReporter.Log("Signiere Pakton Paket");
+  try {
+    FSigner->Sign(package);
+  } catch (const std::exception& error) {
+    std::error_code ignored;
+    std::filesystem::remove(package, ignored);
+    FReporter.ShowError(std::string("Fehler beim Signieren: ") + error.what());
     return false;
   }
   return true;

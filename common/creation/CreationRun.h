@@ -4,6 +4,8 @@
 // at the end the password-list output when one is asked for.
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "creation/WriterAssembly.h"
 #include "package/USelfdecryptor.h"
 #include "platform/SecretBytes.h"
+#include "signing/PackageSigner.h"
 
 namespace pakton {
 
@@ -35,6 +38,8 @@ struct TCreationInputs {
   TSecretString MessageToEncrypt;   // RTF text; empty for none
   std::variant<TThemeModeInputs, TJobModeInputs> Mode;
   TPasswordPlan Passwords;
+  // Each package is signed with it before its archive step; none: unsigned packages.
+  std::optional<TSignerIdentity> Signer;
 };
 
 class TCreationRun {
@@ -43,8 +48,9 @@ public:
   TCreationRun(const TCreationRun&) = delete;
   TCreationRun& operator=(const TCreationRun&) = delete;
 
-  // True when every package was made. A cancelled package counts as not made; a writer
-  // validation failure (ESelfdecryptorError) passes through to the front end.
+  // True when every package was made. A cancelled package counts as not made, so does one
+  // that could not be signed (reported, and removed so no unsigned package takes its
+  // name); a writer validation failure (ESelfdecryptorError) passes through to the front end.
   bool Run(const TCreationInputs& inputs);
 
 private:
@@ -52,12 +58,15 @@ private:
   bool RunSeries(const TPasswordPlan& plan);
   bool MakeSeries(const TPasswordPlan& plan, TSecretStrings& lines);
   bool RunSingle(const TPasswordPlan& plan);
+  bool LoadSigner(const std::optional<TSignerIdentity>& identity);
   bool MakePackage(const std::filesystem::path& package);
+  bool SignMade(const std::filesystem::path& package);
   void WriteList(const TPasswordPlan& plan, const TSecretStrings& lines, const char* extension);
 
   TCreationReporter& FReporter;
   TSelfdecryptor sdf;
   TAssembledTarget FTarget;
+  std::unique_ptr<TPackageSigner> FSigner;
 };
 
 }  // namespace pakton

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "PackageTestSupport.h"
+#include "TestCertificates.h"
 #include "TestSupport.h"
 #include "package/PackageReader.h"
 #include "signing/SignatureBlock.h"
@@ -53,34 +54,14 @@ void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-constexpr const char* kPassPhrase = "Geheim-Passphrase-77";
+constexpr const char* kPassPhrase = test::kTestPassPhrase;
 
 class SignTool : public testing::Test {
 protected:
   static void SetUpTestSuite() {
     Dir = new test::TTempDir;
-    const auto& d = *Dir;
-    d.Write("pass.txt", std::string(kPassPhrase) + "\n");
-    d.Write("signer.ext", "basicConstraints=CA:FALSE\nkeyUsage=digitalSignature\nextendedKeyUsage=codeSigning\n");
-    std::filesystem::create_directories(d / "sysconf/TrustedPublishers");
-    const std::string in = "cd " + Quote(d.Path()) + " && ";
-    for (const std::string step : {
-             "openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 "
-             "-subj '/CN=Pakton Test Root' -addext basicConstraints=critical,CA:TRUE "
-             "-addext keyUsage=critical,keyCertSign",
-             "openssl req -newkey rsa:2048 -nodes -keyout signer.key -out signer.csr "
-             "-subj '/O=Velmora Test/CN=Anna Beispiel'",
-             "openssl x509 -req -in signer.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 "
-             "-extfile signer.ext -out signer.pem",
-             "openssl pkey -in signer.key -aes256 -passout file:pass.txt -out signer-locked.key",
-             "openssl pkcs12 -export -inkey signer.key -in signer.pem -certfile ca.pem "
-             "-passout file:pass.txt -out signer.p12",
-             "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -keyout self.key "
-             "-out self.pem -days 2 -subj '/CN=Selbst Signiert'",
-             "cp ca.pem sysconf/TrustedPublishers/"}) {
-      const TRun run = RunShell(in + step);
-      ASSERT_EQ(run.Exit, 0) << step << "\n" << run.Output;
-    }
+    const std::string failure = test::MakeTestCertificates(*Dir);
+    ASSERT_EQ(failure, "");
   }
   static void TearDownTestSuite() {
     delete Dir;

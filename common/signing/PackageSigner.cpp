@@ -1,4 +1,4 @@
-#include "PackageSigner.h"
+#include "signing/PackageSigner.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -63,11 +63,17 @@ TPassPhrase ReadPassPhrase(const std::filesystem::path& file) {
   return phrase;
 }
 
-struct TSigner {
+}  // namespace
+
+struct TPackageSigner::TKeys {
   TCert Cert;
   TKey Key;
   TCerts Chain{sk_X509_new_null()};
 };
+
+namespace {
+
+using TSigner = TPackageSigner::TKeys;
 
 void AddChain(TSigner& signer, const std::filesystem::path& file) {
   TBio bio = OpenFile(file);
@@ -164,8 +170,17 @@ void ReplaceFile(const std::filesystem::path& package, const uint8_t* prefix, si
 
 }  // namespace
 
+TPackageSigner::TPackageSigner(const TSignerIdentity& identity)
+    : FKeys(std::make_unique<TKeys>(LoadSigner(identity))) {}
+
+TPackageSigner::~TPackageSigner() = default;
+
 void SignPackage(const std::filesystem::path& package, const TSignerIdentity& identity) {
-  const TSigner signer = LoadSigner(identity);
+  TPackageSigner(identity).Sign(package);
+}
+
+void TPackageSigner::Sign(const std::filesystem::path& package) const {
+  const TSigner& signer = *FKeys;
   TFileStream file(package, TFileMode::fmOpenRead);
   const TPackageTail tail = ReadPackageTail(file);
   if (tail.SignedLength > INT_MAX) throw ESignatureError("Package too large to sign");

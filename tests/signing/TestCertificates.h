@@ -1,0 +1,18 @@
+#pragma once
+// Throwaway certificates the openssl command makes for a test run, in a folder of its own:
+// a CA trusted through sysconf/TrustedPublishers (point PAKTON_SYSCONF_DIR at sysconf),
+// a signer it issued (signer.pem, signer.key, signer-locked.key under pass.txt,
+// signer.p12), and a self-signed signer nobody trusts (self.pem, self.key).
+
+#include <string>
+
+#include "TestSupport.h"
+
+namespace pakton::test {
+
+inline constexpr const char* kTestPassPhrase = "Geheim-Passphrase-77";
+
+// Empty on success, else the failed step and its output.
+std::string MakeTestCertificates(const TTempDir& dir);
+
+}  // namespace pakton::test
