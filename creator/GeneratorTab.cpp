@@ -12,13 +12,14 @@
 
 #include "creator/PasswordGeneration.h"
 #include "creator/NamedControls.h"
+#include "creator/PasswordProposal.h"
 #include "gui/QtConvert.h"
 
 namespace pakton {
 
 namespace {
 
-constexpr int kMaxLength = 100;  // the password fields hold 100 characters
+constexpr int kMaxLength = kPasswordFieldLength;
 
 }  // namespace
 
@@ -125,7 +126,12 @@ void TGeneratorTab::ShowSettings() {
 }
 
 void TGeneratorTab::ShowTestPassword() {
-  const QString password = ToQString(GeneratePassword(FSession.Settings().Generator));
+  const TPasswordProposal proposal = ProposePassword(FSession.Settings().Generator);
+  if (!proposal.Message.empty()) {
+    FServices.Boxes.Show(ToQString(proposal.Message), kBoxCaption, TBoxIcon::biWarning);
+    return;
+  }
+  const QString password = ToQString(proposal.Password);
   FServices.Clipboard.SetText(password);
   FServices.Boxes.Show(password, QStringLiteral("Testpasswort"), TBoxIcon::biInformation);
 }

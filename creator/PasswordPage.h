@@ -1,20 +1,38 @@
 #pragma once
-// The password step, as far as the page rules need it: the password and its repetition,
-// with Enter leading from the first field to the second and from there onwards.
+// The password step: one password typed twice, or a list of up to 100 passwords of which
+// each opens the package. Rates what is typed or chosen, generates passwords and lists.
 
 #include <QWidget>
 
+#include <memory>
+
+#include "creator/CreatorServices.h"
+#include "creator/CreatorSession.h"
+#include "gui/InputBoxes.h"
+#include "gui/Sounds.h"
+
+class QLabel;
 class QLineEdit;
+class QListWidget;
+class QPushButton;
 
 namespace pakton {
+
+class TPasswordRatingView;
 
 class TPasswordPage : public QWidget {
   Q_OBJECT
 public:
-  explicit TPasswordPage(QWidget* parent = nullptr);
+  TPasswordPage(TCreatorSession& session, TCreatorServices& services, QWidget* parent = nullptr);
+  ~TPasswordPage() override;
+
+  // The count question and the signal sounds; the page asks and plays through Qt otherwise.
+  void UseTools(TInputBoxes& inputs, TSounds& sounds);
 
   bool IsPasswordValid(int minLength) const;
   void FocusPassword();
+  QStringList Passwords() const;
+  bool ListModified() const { return FListModified; }
 
 signals:
   void Changed();
@@ -22,8 +40,52 @@ signals:
   void ConfirmRequested();
 
 private:
-  QLineEdit* edtPasswort;
-  QLineEdit* edtPasswortWdh;
+  QWidget* BuildFields();
+  QWidget* BuildList();
+  TInputBoxes& Inputs();
+  TSounds& Sounds();
+  const TGeneratorSettings& Generator() const;
+  // Empty with the reason shown when the generator cannot make one.
+  std::optional<QString> Propose();
+
+  void FieldEdited(QLineEdit* field);
+  void ShowValidity();
+  void SetMasked(bool masked);
+  void GenerateIntoFields();
+  void AddFromField();
+  void GenerateList();
+  void AddGenerated();
+  void ReplaceSelected();
+  void DeleteSelected();
+  void ClearList();
+  void AppendAndSelect(const QString& password);
+  void EntryChosen();
+  void ShowCounters();
+  void ShowListUse();
+  bool Ask(const char* question);
+  int Entries() const;
+
+  TCreatorSession& FSession;
+  TCreatorServices& FServices;
+  TInputBoxes* FInputs = nullptr;
+  TSounds* FSounds = nullptr;
+  std::unique_ptr<TInputBoxes> FOwnInputs;
+  std::unique_ptr<TSounds> FOwnSounds;
+  bool FMasked = false;
+  bool FListModified = false;
+  QLineEdit* edtpwd;
+  QLineEdit* edtpwdverify;
+  QPushButton* btnMissing;
+  QPushButton* btnMask;
+  QLabel* lblMindestLaenge;
+  QLabel* lblListeAktiv;
+  TPasswordRatingView* FRating;
+  QListWidget* lbPasswords;
+  QLabel* lblPasswordListInfo;
+  QLabel* lblKeys;
+  QAction* miAdd;
+  QAction* miReplace;
+  QAction* miRemove;
 };
 
 }  // namespace pakton

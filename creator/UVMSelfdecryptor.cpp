@@ -95,7 +95,7 @@ void TfmMain::BuildSteps() {
   fill(wsFileSelect, FFilesPage);
   FTargetPage = new TTargetPage(FSession, FServices);
   fill(wsTarget, FTargetPage);
-  FPasswordPage = new TPasswordPage;
+  FPasswordPage = new TPasswordPage(FSession, FServices);
   fill(wsPasswort, FPasswordPage);
   auto* finish = new QWidget;
   auto* finishLayout = new QVBoxLayout(finish);

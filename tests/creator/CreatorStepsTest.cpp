@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
@@ -19,10 +20,15 @@
 #include "creator/DropResolver.h"
 #include "documents/USDFJobEx.h"
 #include "creator/FormatSize.h"
+#include "creator/OwnCharacterSet.h"
+#include "creator/PasswordPage.h"
+#include "creator/PasswordRatingView.h"
 #include "creator/UVMSelfdecryptor.h"
 #include "doubles/MemoryClipboard.h"
 #include "doubles/RecordingFileDialogs.h"
+#include "doubles/RecordingInputBoxes.h"
 #include "doubles/RecordingMessageBoxes.h"
+#include "doubles/RecordingSounds.h"
 
 namespace pakton {
 
@@ -93,6 +99,28 @@ struct TSteps {
   TCreatorServices Services{Boxes, Dialogs, Clipboard, THelpOpener({}, [](const QUrl&) { return true; }),
                             [](QWidget*, const QString&) { return QString(); }};
   TfmMain Window;
+};
+
+// On the password page with one file packed, the page asking and sounding through doubles.
+struct TPasswordSteps : TSteps {
+  TPasswordSteps() {
+    Window.findChild<TPasswordPage*>()->UseTools(Inputs, Sounds);
+    AddByDialog({PathToQString(Sandbox.Root.Write("brief.txt", "Hallo"))});
+    for (int step = 0; step < 5 && Window.CurrentPage() != wsPasswort; ++step)
+      QTest::mouseClick(Find<QPushButton>("btnWeiter"), Qt::LeftButton);
+  }
+  void Type(const char* field, const QString& text) { QTest::keyClicks(Find<QLineEdit>(field), text); }
+  QString Text(const char* label) const { return Find<QLabel>(label)->text(); }
+  QStringList Entries() const {
+    QStringList entries;
+    auto* list = Find<QListWidget>("lbPasswords");
+    for (int row = 0; row < list->count(); ++row) entries << list->item(row)->text();
+    return entries;
+  }
+  void Click(const char* button) { Find<QPushButton>(button)->click(); }
+
+  test::TRecordingInputBoxes Inputs;
+  test::TRecordingSounds Sounds;
 };
 
 class CreatorStepsTest : public QObject {
@@ -318,8 +346,8 @@ private slots:
     QTest::mouseClick(next, Qt::LeftButton);
     QCOMPARE(steps.Window.CurrentPage(), int(wsPasswort));
     QVERIFY(!next->isEnabled());
-    auto* password = steps.Find<QLineEdit>("edtPasswort");
-    auto* repeat = steps.Find<QLineEdit>("edtPasswortWdh");
+    auto* password = steps.Find<QLineEdit>("edtpwd");
+    auto* repeat = steps.Find<QLineEdit>("edtpwdverify");
     steps.Window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&steps.Window));
     password->setFocus();
@@ -365,6 +393,135 @@ private slots:
     const QString again = name->text();
     QVERIFY(again != generated);
     QVERIFY2(!QFileInfo::exists(again), qPrintable(again));
+  }
+  void typingRatesThePassword_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("colour");
+    QTest::addColumn<QString>("bits");
+    QTest::addColumn<QString>("length");
+    QTest::addColumn<QString>("missing");
+    QTest::newRow("nothing") << QString() << GaugeColourName(TGaugeColour::gcRed)
+                             << QStringLiteral("Schlüssellänge 0 [Bit]") << QStringLiteral("(0 Zeichen)")
+                             << QStringLiteral("Mindestlänge 8 Zeichen");
+    QTest::newRow("eight small letters") << QStringLiteral("hausboot") << GaugeColourName(TGaugeColour::gcRed)
+                                         << QStringLiteral("Schlüssellänge 38 [Bit]")
+                                         << QStringLiteral("(8 Zeichen)") << QStringLiteral("Längenvorgabe erfüllt!");
+    QTest::newRow("dashes do not count") << QStringLiteral("abc-def") << GaugeColourName(TGaugeColour::gcRed)
+                                         << QString() << QStringLiteral("(6 Zeichen)")
+                                         << QStringLiteral("noch 2 Zeichen");
+    QTest::newRow("long and mixed") << QStringLiteral("Kx7#pQ2!vR9$mT4&zW") << GaugeColourName(TGaugeColour::gcGreen)
+                                    << QString() << QStringLiteral("(18 Zeichen)")
+                                    << QStringLiteral("Längenvorgabe erfüllt!");
+  }
+  void typingRatesThePassword() {
+    QFETCH(QString, typed);
+    QFETCH(QString, colour);
+    QFETCH(QString, bits);
+    QFETCH(QString, length);
+    QFETCH(QString, missing);
+    TPasswordSteps steps;
+    QCOMPARE(steps.Window.CurrentPage(), int(wsPasswort));
+    QCOMPARE(steps.Text("stBewertung"), QStringLiteral("Sie haben kein Passwort angegeben!"));
+    steps.Type("edtpwd", typed);
+    QVERIFY(steps.Find<QProgressBar>("pbpwd")->styleSheet().contains(colour));
+    if (!bits.isEmpty()) QCOMPARE(steps.Text("lblSchluessellaenge"), bits);
+    QCOMPARE(steps.Text("lblZeichen"), length);
+    QCOMPARE(steps.Text("lblMindestLaenge"), missing);
+    const int count = length.mid(1).section(QLatin1Char(' '), 0, 0).toInt();
+    QCOMPARE(steps.Find<QPushButton>("btnMissing")->text(), QString::number(std::max(8 - count, 0)));
+    QCOMPARE(steps.Sounds.Heard.size(), qsizetype(count >= 8 ? 1 : 0));  // once, at the eighth character
+    QVERIFY(!steps.Find<QPushButton>("btnWeiter")->isEnabled());
+    steps.Type("edtpwdverify", typed);
+    QCOMPARE(steps.Find<QPushButton>("btnWeiter")->isEnabled(), count >= 8);
+  }
+
+  void aGeneratedListOpensThePackage() {
+    TPasswordSteps steps;
+    steps.Inputs.Answers = {QStringLiteral("abc"), QStringLiteral("10")};
+    steps.Click("btnGenerateList");
+    QVERIFY(steps.Entries().isEmpty());
+    steps.Click("btnGenerateList");
+    QCOMPARE(steps.Inputs.Asked.back().Prompt, QStringLiteral("Anzahl <= 100"));
+    QCOMPARE(steps.Inputs.Asked.back().Initial, QStringLiteral("10"));
+    const QStringList entries = steps.Entries();
+    QCOMPARE(entries.size(), 10);
+    QCOMPARE(QSet<QString>(entries.begin(), entries.end()).size(), 10);
+    QCOMPARE(steps.Text("lblPasswordListInfo"), QStringLiteral("1 von 10 - Auswahl: 1"));
+    QCOMPARE(steps.Text("lblKeys"), QStringLiteral("Keys: 10"));
+    QVERIFY(steps.Find<QProgressBar>("pbpwd")->styleSheet().contains(GaugeColourName(TGaugeColour::gcLightGreen)));
+    QVERIFY(steps.Find<QPushButton>("btnWeiter")->isEnabled());
+    QVERIFY(!steps.Window.findChild<TPasswordPage*>()->ListModified());
+
+    auto* listUsed = steps.Find<QLabel>("lblListeAktiv");
+    QVERIFY(!listUsed->isVisible());
+    steps.Type("edtpwd", QStringLiteral("Eigenes-Passwort"));
+    QVERIFY(listUsed->isVisible());
+
+    // The length button adds the typed password once; too short a password is refused.
+    steps.Click("btnMissing");
+    steps.Click("btnMissing");
+    QCOMPARE(steps.Entries().size(), 11);
+    QCOMPARE(steps.Entries().back(), QStringLiteral("Eigenes-Passwort"));
+    QVERIFY(steps.Window.findChild<TPasswordPage*>()->ListModified());
+    steps.Find<QLineEdit>("edtpwd")->clear();
+    steps.Type("edtpwd", QStringLiteral("kurz"));
+    steps.Click("btnMissing");
+    QCOMPARE(steps.Boxes.Shown.back().Text, QStringLiteral("Passwortlänge entspricht nicht den Anforderungen"));
+
+    // Replacing and deleting ask first; "Nein" keeps the entries.
+    auto* list = steps.Find<QListWidget>("lbPasswords");
+    list->item(0)->setSelected(true);
+    list->item(1)->setSelected(true);
+    QCOMPARE(steps.Text("lblPasswordListInfo"), QStringLiteral("11 von 11 - Auswahl: 3"));
+    steps.Boxes.Answers = {TAnswer::anYes, TAnswer::anNo, TAnswer::anYes};
+    steps.Find<QAction>("miPasswoerterErsetzen")->trigger();
+    QVERIFY(steps.Entries()[0] != entries[0] && steps.Entries()[1] != entries[1]);
+    QCOMPARE(steps.Entries()[2], entries[2]);
+    steps.Click("btnDeleteSelection");
+    QCOMPARE(steps.Entries().size(), 11);
+    steps.Click("btnDeleteSelection");
+    QCOMPARE(steps.Entries().size(), 8);
+    QCOMPARE(steps.Entries().front(), entries[2]);
+
+    steps.Inputs.Answers = {QStringLiteral("500")};
+    steps.Click("btnGenerateList");
+    QCOMPARE(steps.Entries().size(), 100);
+    QVERIFY(!steps.Find<QAction>("miPasswortHinzufuegen")->isEnabled());
+
+    // An empty list leaves the decision to the fields again.
+    steps.Boxes.Answers = {TAnswer::anYes};
+    steps.Click("btnClearList");
+    QVERIFY(steps.Entries().isEmpty());
+    QVERIFY(!listUsed->isVisible());
+    QVERIFY(!steps.Find<QPushButton>("btnWeiter")->isEnabled());
+  }
+
+  void anOwnSetOfDashesAndBlanksGeneratesNothing() {
+    TPasswordSteps steps;
+    steps.Window.ShowSettings(stGenerator);
+    steps.Type("edtPersonal", QStringLiteral(" - "));
+    steps.Click("btnTestPassword");
+    QCOMPARE(steps.Boxes.Shown.size(), size_t(1));
+    QCOMPARE(steps.Boxes.Shown.back().Text, QString::fromUtf8(kOwnSetUnusableMessage));
+    QVERIFY(steps.Clipboard.Text().isEmpty());
+
+    steps.Click("btnGeneratePassword");
+    QCOMPARE(steps.Boxes.Shown.size(), size_t(2));
+    QCOMPARE(steps.Boxes.Shown.back().Text, QString::fromUtf8(kOwnSetUnusableMessage));
+    QVERIFY(steps.Find<QLineEdit>("edtpwd")->text().isEmpty());
+
+    steps.Inputs.Answers = {QStringLiteral("10")};
+    steps.Click("btnGenerateList");
+    QCOMPARE(steps.Boxes.Shown.size(), size_t(3));
+    QVERIFY(steps.Entries().isEmpty());
+
+    // With a usable character added, passwords come from the own set alone.
+    steps.Type("edtPersonal", QStringLiteral("x"));
+    steps.Click("btnGeneratePassword");
+    const QString password = steps.Find<QLineEdit>("edtpwd")->text();
+    QVERIFY(!password.isEmpty());
+    QVERIFY2(QRegularExpression(QStringLiteral("^[x-]+$")).match(password).hasMatch(), qPrintable(password));
+    QCOMPARE(steps.Find<QLineEdit>("edtpwdverify")->text(), password);
   }
 };
 
