@@ -1,4 +1,4 @@
-// The wizard on a private X server: the empty wizard and each settings tab rendered to PNG
+// The wizard on a private X server: the empty wizard, the steps and each settings tab rendered to PNG
 // files in the build folder (for people to look at), and every control of each view inside
 // the window at its first size, so nothing is cut off.
 
@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTest>
@@ -16,10 +17,13 @@
 #include "TestSupport.h"
 #include "XvfbServer.h"
 #include "creator/FilesPage.h"
+#include "creator/PasswordPage.h"
 #include "creator/UVMSelfdecryptor.h"
 #include "doubles/MemoryClipboard.h"
 #include "doubles/RecordingFileDialogs.h"
+#include "doubles/RecordingInputBoxes.h"
 #include "doubles/RecordingMessageBoxes.h"
+#include "doubles/RecordingSounds.h"
 #include "gui/QtConvert.h"
 
 namespace pakton {
@@ -32,6 +36,7 @@ struct TView {
   int Page;  // 0 the first step, kSettingsPage the settings at Tab
   int Tab;
   bool WithFiles = false;  // a list of files of several kinds, one marked to execute
+  bool WithPasswords = false;  // a typed password rated beside a generated list
 };
 
 // Files of several kinds for the list, the last one to execute.
@@ -67,6 +72,7 @@ const TView kViews[] = {
     {"paktonpack-settings-generator.png", false, false, kSettingsPage, stGenerator},
     {"paktonpack-files.png", false, false, wsFileSelect, 0, true},
     {"paktonpack-name.png", false, false, wsTarget, 0, true},
+    {"paktonpack-password.png", false, false, wsPasswort, 0, true, true},
 };
 
 class CreatorScreenTest : public ::testing::TestWithParam<TView> {};
@@ -96,6 +102,14 @@ TEST_P(CreatorScreenTest, RenderedWithEveryControlInsideTheWindow) {
   for (int page = wsFileSelect; page < view.Page && view.Page != kSettingsPage; ++page)
     window.findChild<QAbstractButton*>(QStringLiteral("btnWeiter"))->click();
   ASSERT_EQ(window.CurrentPage(), view.Page);
+  test::TRecordingInputBoxes inputs;
+  test::TRecordingSounds sounds;
+  if (view.WithPasswords) {
+    window.findChild<TPasswordPage*>()->UseTools(inputs, sounds);
+    inputs.Answers = {QStringLiteral("10")};
+    window.findChild<QAbstractButton*>(QStringLiteral("btnGenerateList"))->click();
+    QTest::keyClicks(window.findChild<QLineEdit*>(QStringLiteral("edtpwd")), QStringLiteral("Sommer-Regen-42"));
+  }
   QCoreApplication::processEvents();
   EXPECT_TRUE(boxes.Shown.empty());
 
