@@ -55,9 +55,7 @@ int TCommandParser::ReadSignSection(const TIniFile& ini, TCommand& command) {
     identity.*entry.Field = ExistingFile(ini.ReadString("Sign", entry.Key), exists);
     sum += Check(exists, entry.Missing);
   }
-  const bool pair = !identity.Cert.empty() && !identity.Key.empty();
-  const bool alone = identity.Cert.empty() && identity.Key.empty();
-  sum += Check(identity.Pkcs12.empty() ? pair : alone,
+  sum += Check(identity.Complete(),
                "Zum Signieren Zertifikat und Schlüssel oder eine PKCS#12-Datei angeben!");
   command.paraSign = identity;
   return sum;

@@ -17,6 +17,9 @@ struct TSignerIdentity {
   std::filesystem::path Pkcs12;
   std::filesystem::path Chain;
   std::filesystem::path PassFile;
+
+  // A certificate with its key, or one PKCS #12 file instead.
+  bool Complete() const { return Pkcs12.empty() ? !Cert.empty() && !Key.empty() : Cert.empty() && Key.empty(); }
 };
 
 // The certificate and key of an identity, read once so that a series signs every package

@@ -1,0 +1,18 @@
+#pragma once
+// The wizard's signing settings as the identity its creation run signs with. Packages are
+// signed in-process, so the command field carries paktonsign's identity switches
+// (--cert, --key, --pkcs12, --chain, --pass-file; a value with blanks in double quotes)
+// and the tool path is not needed.
+
+#include <optional>
+#include <string_view>
+
+#include "signing/PackageSigner.h"
+
+namespace pakton {
+
+// nullopt when signing is off or the command is blank. Throws ESignatureError (German, for
+// the user) for an unknown switch, a switch without value or an incomplete identity.
+std::optional<TSignerIdentity> SignerFromSettings(bool sign, std::string_view command);
+
+}  // namespace pakton
