@@ -4,10 +4,15 @@
 
 #include <algorithm>
 
+#include <cerrno>
+
+#include "FileCallFaults.h"
+#include "TestCertificates.h"
 #include "TestSupport.h"
 #include "package/FileRecords.h"
 #include "package/KeyTable.h"
 #include "package/PackageReader.h"
+#include "signing/SignatureCheck.h"
 
 namespace pakton {
 namespace {
@@ -245,6 +250,62 @@ TEST_F(CreationRunTest, WriterValidationFailurePassesThrough) {
   EXPECT_THROW(run.Run(inputs), ESelfdecryptorError);
   EXPECT_FALSE(fs::exists(Out("name.exe")));
   EXPECT_EQ(Reporter.Count("Fertig"), 0u);
+}
+
+class SigningCreationRunTest : public CreationRunTest {
+protected:
+  static void SetUpTestSuite() {
+    Certs = new test::TTempDir;
+    const std::string failure = test::MakeTestCertificates(*Certs);
+    ASSERT_EQ(failure, "");
+  }
+  static void TearDownTestSuite() {
+    delete Certs;
+    Certs = nullptr;
+  }
+
+  TCreationInputs SignedRun(TPasswordPlan plan, const char* key = "signer.key") const {
+    TCreationInputs inputs = ThemeRun(std::move(plan));
+    // A file shorter than the window searched for the end marker counts as no package.
+    inputs.Extractor = Dir.Write("big-stub.bin", test::PseudoRandomBytes(150000, 9));
+    inputs.Signer = TSignerIdentity{.Cert = *Certs / "signer.pem", .Key = *Certs / key};
+    return inputs;
+  }
+
+  static bool SignedByAnna(const fs::path& package) {
+    const TSignatureCheck check = CheckPackageSignature(package, {.HashedFolders = {}});
+    return check.Intact() && check.Signer == "Anna Beispiel";
+  }
+
+  static inline test::TTempDir* Certs = nullptr;
+};
+
+TEST_F(SigningCreationRunTest, EveryPackageOfASeriesIsSignedBeforeItsArchiveStep) {
+  ASSERT_TRUE(Run(SignedRun(Plan({"a", "b"}, true))));
+  for (const char* name : {"name1.exe", "name2.exe"}) EXPECT_TRUE(SignedByAnna(Out(name))) << name;
+  EXPECT_TRUE(Opens(Out("name2.exe"), "b"));
+  EXPECT_EQ(Reporter.Count("Signiere Pakton Paket"), 2u);
+}
+
+TEST_F(SigningCreationRunTest, AKeyOfAnotherCertificateStopsTheRunBeforeAnyPackage) {
+  EXPECT_FALSE(Run(SignedRun(Plan({"a"}, false), "self.key")));
+  EXPECT_FALSE(fs::exists(Out("name.exe")));
+  ASSERT_EQ(Reporter.Errors.size(), 1u);
+  EXPECT_TRUE(Reporter.Errors[0].starts_with("Fehler beim Signieren: ")) << Reporter.Errors[0];
+}
+
+TEST_F(SigningCreationRunTest, APackageThatCannotBeSignedIsRemovedAndStopsTheSeries) {
+  // The signer writes the signed copy beside the package; the writer's own file starts with ".".
+  const test::TFileCallFault fault(test::TFileCall::fcFchmod, "/name1.exe.", EPERM);
+  EXPECT_FALSE(Run(SignedRun(Plan({"a", "b"}, true))));
+  EXPECT_GE(fault.Failed(), 1);
+  EXPECT_FALSE(fs::exists(Out("name1.exe")));
+  EXPECT_FALSE(fs::exists(Out("name2.exe")));
+  ASSERT_EQ(Reporter.Errors.size(), 1u);
+  EXPECT_TRUE(Reporter.Errors[0].starts_with("Fehler beim Signieren: ")) << Reporter.Errors[0];
+  EXPECT_EQ(std::count_if(fs::directory_iterator(Dir / "out"), fs::directory_iterator{},
+                          [](const fs::directory_entry& e) { return e.path().extension() != ".pll"; }),
+            0);
 }
 
 TEST_F(CreationRunTest, JobModeTakesTargetFilesAndArchiveFromTheJob) {
