@@ -47,12 +47,14 @@ std::optional<TSignerIdentity> SignerFromSettings(bool sign, std::string_view co
   for (size_t i = 0; i < words.size(); ++i) {
     const auto match = [&](const auto& entry) { return entry.first == words[i]; };
     const auto* entry = std::find_if(std::begin(kSwitches), std::end(kSwitches), match);
-    if (entry == std::end(kSwitches)) throw ESignatureError("Unbekannte Angabe in der Signatur-Kommandozeile: " + words[i]);
+    if (entry == std::end(kSwitches))
+      throw ESignatureError("Unbekannte Angabe in der Signatur-Kommandozeile: " + words[i]);
     if (++i == words.size()) throw ESignatureError("In der Signatur-Kommandozeile fehlt der Wert zu " + words[i - 1]);
     identity.*(entry->second) = words[i];
   }
   if (!identity.Complete())
-    throw ESignatureError("Zum Signieren Zertifikat und Schlüssel (--cert, --key) oder eine PKCS#12-Datei (--pkcs12) angeben!");
+    throw ESignatureError(
+        "Zum Signieren Zertifikat und Schlüssel (--cert, --key) oder eine PKCS#12-Datei (--pkcs12) angeben!");
   return identity;
 }
 

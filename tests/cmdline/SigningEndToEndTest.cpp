@@ -91,6 +91,18 @@ TEST_F(CmdlineSigning, ASeriesSignsEveryPackage) {
   EXPECT_TRUE(fs::exists(Dir / "serie/paket.pll"));
 }
 
+TEST_F(CmdlineSigning, TheArchiveHoldsTheSignedPackage) {
+  const std::string sign = "Cert=" + Cert("signer.pem") + "\nKey=" + Cert("signer.key") + "\n";
+  const TProcessResult run = Paktoncmd("Type=pls\nSpecific=pw.txt", "z/paket.exe", sign + "[C]\nType=zip\n");
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_FALSE(fs::exists(Dir / "z/paket.exe"));
+  // Unpacked by a tool that did not make the archive.
+  const TProcessResult unzip =
+      RunProcess({"unzip", "-o", "-d", (Dir / "unzipped").string(), (Dir / "z/paket.zip").string()});
+  ASSERT_EQ(unzip.ExitCode, 0) << unzip.Err;
+  EXPECT_EQ(Verify(Dir / "unzipped/paket.exe"), 0);
+}
+
 struct TBadIdentity {
   const char* What;
   std::string Sign;
