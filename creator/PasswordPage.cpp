@@ -25,6 +25,8 @@ namespace pakton {
 namespace {
 
 constexpr int kMaxPasswords = static_cast<int>(kPasswordListLimit);
+const QString kListFilter = QStringLiteral("Passwortliste(*.pwl)|*.pwl|Alle Dateien (*.*)|*.*");
+const QString kKeyFilter = QStringLiteral("Schlüsseldatei(*.waf)|*.waf|Alle Dateien (*.*)|*.*");
 
 QLabel* NewLabel(QWidget* parent, const char* name, const QString& text = {}) {
   auto* label = new QLabel(text, parent);
@@ -100,6 +102,18 @@ QWidget* TPasswordPage::BuildFields() {
   buttons->addWidget(btnMask);
   buttons->addStretch(1);
   layout->addLayout(buttons);
+  auto* keyButtons = new QHBoxLayout;
+  QPushButton* load = NewButton(box, "btnKeyLoad", "Laden");
+  QPushButton* save = NewButton(box, "btnKeySave", "Speichern");
+  QPushButton* paste = NewButton(box, "btnKeyFromClipboard", "Von Zwischenablage");
+  QPushButton* copy = NewButton(box, "btnKeyToClipboard", "Nach Zwischenablage");
+  connect(load, &QPushButton::clicked, this, &TPasswordPage::LoadKeyFile);
+  connect(save, &QPushButton::clicked, this, &TPasswordPage::SaveKeyFile);
+  connect(paste, &QPushButton::clicked, this, &TPasswordPage::PasteKey);
+  connect(copy, &QPushButton::clicked, this, &TPasswordPage::CopyKey);
+  for (QPushButton* button : {load, save, paste, copy}) keyButtons->addWidget(button);
+  keyButtons->addStretch(1);
+  layout->addLayout(keyButtons);
 
   lblMindestLaenge = NewLabel(box, "lblMindestLaenge");
   layout->addWidget(lblMindestLaenge);
@@ -141,15 +155,27 @@ QWidget* TPasswordPage::BuildList() {
   layout->addLayout(counters);
 
   auto* buttons = new QGridLayout;
+  QPushButton* load = NewButton(box, "btnListLoad", "Laden");
+  QPushButton* save = NewButton(box, "btnListSave", "Speichern");
   QPushButton* generate = NewButton(box, "btnGenerateList", "Generieren");
+  QPushButton* copy = NewButton(box, "btnListToClipboard", "Nach Zwischenablage");
+  QPushButton* paste = NewButton(box, "btnListFromClipboard", "Von Zwischenablage");
   QPushButton* clear = NewButton(box, "btnClearList", "Liste löschen");
   QPushButton* remove = NewButton(box, "btnDeleteSelection", "Auswahl löschen");
+  connect(load, &QPushButton::clicked, this, &TPasswordPage::LoadPasswordList);
+  connect(save, &QPushButton::clicked, this, &TPasswordPage::SavePasswordList);
   connect(generate, &QPushButton::clicked, this, &TPasswordPage::GenerateList);
+  connect(copy, &QPushButton::clicked, this, &TPasswordPage::CopyList);
+  connect(paste, &QPushButton::clicked, this, &TPasswordPage::PasteList);
   connect(clear, &QPushButton::clicked, this, &TPasswordPage::ClearList);
   connect(remove, &QPushButton::clicked, this, &TPasswordPage::DeleteSelected);
-  buttons->addWidget(generate, 0, 0);
-  buttons->addWidget(clear, 0, 1);
-  buttons->addWidget(remove, 1, 1);
+  buttons->addWidget(load, 0, 0);
+  buttons->addWidget(save, 0, 1);
+  buttons->addWidget(generate, 1, 0);
+  buttons->addWidget(copy, 1, 1);
+  buttons->addWidget(paste, 2, 0);
+  buttons->addWidget(clear, 2, 1);
+  buttons->addWidget(remove, 3, 1);
   layout->addLayout(buttons);
   return box;
 }
@@ -233,6 +259,7 @@ void TPasswordPage::GenerateIntoFields() {
   edtpwdverify->setText(*password);
   FieldEdited(edtpwd);
   if (FMasked) SetMasked(false);
+  if (Generator().EnforceSaveAs) SaveKeyFile();
 }
 
 void TPasswordPage::AddFromField() {
@@ -266,6 +293,7 @@ void TPasswordPage::GenerateList() {
   ShowCounters();
   ShowListUse();
   emit Changed();
+  if (Generator().EnforceSaveAs) SavePasswordList();
 }
 
 void TPasswordPage::AddGenerated() {
@@ -317,6 +345,102 @@ void TPasswordPage::AppendAndSelect(const QString& password) {
   ShowListUse();
   emit Changed();
 }
+
+std::vector<std::string> TPasswordPage::ListEntries() const {
+  std::vector<std::string> entries;
+  for (const QString& entry : Passwords()) entries.push_back(ToUtf8(entry));
+  return entries;
+}
+
+void TPasswordPage::ReplaceList(const std::vector<std::string>& entries) {
+  lbPasswords->clear();
+  for (const std::string& entry : entries) lbPasswords->addItem(ToQString(entry));
+  lbPasswords->setCurrentRow(0);
+  if (Entries() == 0) FieldEdited(edtpwd);
+  ShowCounters();
+  ShowListUse();
+  emit Changed();
+}
+
+void TPasswordPage::LoadPasswordList() {
+  const std::optional<QString> file = FServices.Dialogs.OpenFile(
+      QStringLiteral("Passwortliste einlesen"), PathToQString(FSession.Folders().PersonalFolder), kListFilter);
+  if (!file || file->isEmpty()) return;
+  try {
+    ReplaceList(PasswordListFromFile(ToPath(*file)));
+  } catch (const std::exception&) {
+    return;  // an unreadable file leaves the list as it was
+  }
+  FListModified = false;
+}
+
+bool TPasswordPage::SavePasswordList() {
+  if (Entries() == 0) return false;
+  const QString start = FLastPasswordListFile.isEmpty()
+                            ? PathToQString(FSession.Folders().PersonalFolder / "Unbenannt.pwl")
+                            : FLastPasswordListFile;
+  const std::optional<QString> file =
+      FServices.Dialogs.SaveFile(QStringLiteral("Passwortliste speichern"), start, kListFilter, QStringLiteral("pwl"));
+  if (!file || file->isEmpty()) return false;
+  try {
+    pakton::SavePasswordList(ToPath(*file), ListEntries(), FSession.Beauty());
+  } catch (const std::exception&) {
+    return false;  // the list stays marked changed, which is all the user is told
+  }
+  FLastPasswordListFile = *file;
+  FListModified = false;
+  return true;
+}
+
+void TPasswordPage::CopyList() {
+  if (Entries() == 0) return;
+  FServices.Clipboard.SetText(ToQString(FormatPasswordList(ListEntries(), FSession.Beauty())));
+  FServices.Boxes.Show(QStringLiteral("Schlüssel-Liste in die Zwischenablage eingefügt!"), kBoxCaption,
+                       TBoxIcon::biInformation);
+}
+
+void TPasswordPage::PasteList() {
+  ReplaceList(PasswordListFromText(ToUtf8(FServices.Clipboard.Text())));
+  FListModified = true;
+}
+
+void TPasswordPage::SetFields(const QString& password) {
+  if (password.isEmpty()) return;
+  edtpwd->setText(password.left(kPasswordFieldLength));
+  edtpwdverify->setText(password.left(kPasswordFieldLength));
+}
+
+void TPasswordPage::SaveKeyFile() {
+  if (edtpwd->text().isEmpty()) return;
+  const std::optional<QString> file = FServices.Dialogs.SaveFile(
+      QStringLiteral("Passwort speichern"), PathToQString(FSession.Folders().PersonalFolder / "Unbenannt.waf"),
+      kKeyFilter, QStringLiteral("waf"));
+  if (!file || file->isEmpty()) return;
+  try {
+    pakton::SaveKeyFile(ToPath(*file), ToUtf8(edtpwd->text()));
+  } catch (const std::exception&) {
+    // Nothing is reported for a key file that cannot be written.
+  }
+}
+
+void TPasswordPage::LoadKeyFile() {
+  const std::optional<QString> file = FServices.Dialogs.OpenFile(
+      QStringLiteral("Passwort einlesen"), PathToQString(FSession.Folders().PersonalFolder), kKeyFilter);
+  if (!file || file->isEmpty()) return;
+  try {
+    SetFields(ToQString(pakton::LoadKeyFile(ToPath(*file))));
+  } catch (const std::exception&) {
+    // An unreadable file changes nothing.
+  }
+}
+
+void TPasswordPage::CopyKey() {
+  FServices.Clipboard.SetText(ToQString(MarkKey(ToUtf8(edtpwd->text()))));
+  FServices.Boxes.Show(QStringLiteral("Schlüssel in die Zwischenablage eingefügt!"), kBoxCaption,
+                       TBoxIcon::biInformation);
+}
+
+void TPasswordPage::PasteKey() { SetFields(ToQString(KeyFromText(ToUtf8(FServices.Clipboard.Text())))); }
 
 // A chosen entry is rated like a typed password, the gauge always light green.
 void TPasswordPage::EntryChosen() {

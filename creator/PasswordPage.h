@@ -33,6 +33,9 @@ public:
   void FocusPassword();
   QStringList Passwords() const;
   bool ListModified() const { return FListModified; }
+  // The list's save dialog; true when the list was written.
+  bool SavePasswordList();
+  void SaveKeyFile();
 
 signals:
   void Changed();
@@ -59,6 +62,15 @@ private:
   void DeleteSelected();
   void ClearList();
   void AppendAndSelect(const QString& password);
+  void ReplaceList(const std::vector<std::string>& entries);
+  void LoadPasswordList();
+  void CopyList();
+  void PasteList();
+  void SetFields(const QString& password);
+  void LoadKeyFile();
+  void CopyKey();
+  void PasteKey();
+  std::vector<std::string> ListEntries() const;
   void EntryChosen();
   void ShowCounters();
   void ShowListUse();
@@ -73,6 +85,7 @@ private:
   std::unique_ptr<TSounds> FOwnSounds;
   bool FMasked = false;
   bool FListModified = false;
+  QString FLastPasswordListFile;
   QLineEdit* edtpwd;
   QLineEdit* edtpwdverify;
   QPushButton* btnMissing;

@@ -107,6 +107,7 @@ TEST_P(CreatorScreenTest, RenderedWithEveryControlInsideTheWindow) {
   if (view.WithPasswords) {
     window.findChild<TPasswordPage*>()->UseTools(inputs, sounds);
     inputs.Answers = {QStringLiteral("10")};
+    dialogs.Answers.push_back(std::nullopt);  // the offer to save the generated list
     window.findChild<QAbstractButton*>(QStringLiteral("btnGenerateList"))->click();
     QTest::keyClicks(window.findChild<QLineEdit*>(QStringLiteral("edtpwd")), QStringLiteral("Sommer-Regen-42"));
   }

@@ -29,6 +29,7 @@
 #include "doubles/RecordingInputBoxes.h"
 #include "doubles/RecordingMessageBoxes.h"
 #include "doubles/RecordingSounds.h"
+#include "platform/TextFile.h"
 
 namespace pakton {
 
@@ -440,7 +441,9 @@ private slots:
     steps.Inputs.Answers = {QStringLiteral("abc"), QStringLiteral("10")};
     steps.Click("btnGenerateList");
     QVERIFY(steps.Entries().isEmpty());
+    steps.Dialogs.Answers = {std::nullopt, std::nullopt};  // the generated lists are offered for saving
     steps.Click("btnGenerateList");
+    QCOMPARE(steps.Dialogs.Calls.back().Title, QStringLiteral("Passwortliste speichern"));
     QCOMPARE(steps.Inputs.Asked.back().Prompt, QStringLiteral("Anzahl <= 100"));
     QCOMPARE(steps.Inputs.Asked.back().Initial, QStringLiteral("10"));
     const QStringList entries = steps.Entries();
@@ -517,11 +520,64 @@ private slots:
 
     // With a usable character added, passwords come from the own set alone.
     steps.Type("edtPersonal", QStringLiteral("x"));
+    steps.Dialogs.Answers = {std::nullopt};
     steps.Click("btnGeneratePassword");
+    QCOMPARE(steps.Dialogs.Calls.back().Title, QStringLiteral("Passwort speichern"));
     const QString password = steps.Find<QLineEdit>("edtpwd")->text();
     QVERIFY(!password.isEmpty());
     QVERIFY2(QRegularExpression(QStringLiteral("^[x-]+$")).match(password).hasMatch(), qPrintable(password));
     QCOMPARE(steps.Find<QLineEdit>("edtpwdverify")->text(), password);
+  }
+  void listsAndKeysTravelThroughFilesAndTheClipboard() {
+    TPasswordSteps steps;
+    auto* page = steps.Window.findChild<TPasswordPage*>();
+    std::string lines = "  Vorne-Blank\r\nNotiz [luk]Markiert-1[/luk] dahinter\r\n---\r\n";
+    for (int line = 0; line < 150; ++line) lines += "Eintrag" + std::to_string(line) + "\r\n";
+    steps.Dialogs.Answers = {PathToQString(steps.Sandbox.Root.Write("liste.pwl", lines))};
+    steps.Click("btnListLoad");
+    QStringList entries = steps.Entries();
+    QCOMPARE(entries.size(), 100);
+    QCOMPARE(entries.mid(0, 3), (QStringList{"Vorne-Blank", "Markiert-1", "Eintrag0"}));
+    QCOMPARE(steps.Text("lblPasswordListInfo"), QStringLiteral("1 von 100 - Auswahl: 1"));
+    QVERIFY(!page->ListModified());
+    QVERIFY(steps.Find<QPushButton>("btnWeiter")->isEnabled());
+
+    const fs::path central = steps.Window.Session().Folders().PersonalFolder;
+    const fs::path saved = steps.Sandbox.Root / "gespeichert.pwl";
+    steps.Dialogs.Answers = {PathToQString(saved), std::nullopt};
+    steps.Click("btnListSave");
+    QCOMPARE(steps.Dialogs.Calls.back().Start, PathToQString(central / "Unbenannt.pwl"));
+    const std::string written = ReadTextFile(saved);
+    QVERIFY(written.starts_with("Vorne-Blank\r\nMarkiert-1\r\nEintrag0\r\n"));
+    QVERIFY2(written.ends_with("\r\nEintrag97"), written.substr(written.size() - 30).c_str());  // "---" holds no key
+    steps.Click("btnListSave");
+    QCOMPARE(steps.Dialogs.Calls.back().Start, PathToQString(saved));
+
+    steps.Click("btnListToClipboard");
+    QCOMPARE(ToUtf8(steps.Clipboard.Text()), written);
+    QCOMPARE(steps.Boxes.Shown.back().Text, QStringLiteral("Schlüssel-Liste in die Zwischenablage eingefügt!"));
+    steps.Clipboard.SetText(QStringLiteral("eins\n[luk]zwei[/luk]\n  \ndrei "));
+    steps.Click("btnListFromClipboard");
+    QCOMPARE(steps.Entries(), (QStringList{"eins", "zwei", "drei"}));
+    QVERIFY(page->ListModified());
+
+    // A key file holds the marked password; loading puts it into both fields.
+    steps.Find<QLineEdit>("edtpwd")->setText(QStringLiteral("Schlüssel-Wort"));  // keyClicks types ASCII only
+    const fs::path keyFile = steps.Sandbox.Root / "schluessel.waf";
+    steps.Dialogs.Answers = {PathToQString(keyFile)};
+    steps.Click("btnKeySave");
+    QCOMPARE(steps.Dialogs.Calls.back().Start, PathToQString(central / "Unbenannt.waf"));
+    QCOMPARE(ReadTextFile(keyFile), std::string("[luk]Schlüssel-Wort[/luk]"));
+    steps.Find<QLineEdit>("edtpwd")->clear();
+    steps.Dialogs.Answers = {PathToQString(keyFile)};
+    steps.Click("btnKeyLoad");
+    QCOMPARE(steps.Find<QLineEdit>("edtpwd")->text(), QStringLiteral("Schlüssel-Wort"));
+    QCOMPARE(steps.Find<QLineEdit>("edtpwdverify")->text(), QStringLiteral("Schlüssel-Wort"));
+    steps.Click("btnKeyToClipboard");
+    QCOMPARE(steps.Clipboard.Text(), QStringLiteral("[luk]Schlüssel-Wort[/luk]"));
+    steps.Clipboard.SetText(QStringLiteral("  Text davor [luk]Aus-der-Ablage[/luk]\n"));
+    steps.Click("btnKeyFromClipboard");
+    QCOMPARE(steps.Find<QLineEdit>("edtpwdverify")->text(), QStringLiteral("Aus-der-Ablage"));
   }
 };
 
