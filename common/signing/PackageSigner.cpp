@@ -75,6 +75,8 @@ namespace {
 
 using TSigner = TPackageSigner::TKeys;
 
+int NoPassPhrase(char*, int, int, void*) { return -1; }
+
 void AddChain(TSigner& signer, const std::filesystem::path& file) {
   TBio bio = OpenFile(file);
   while (X509* cert = PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr)) sk_X509_push(signer.Chain.get(), cert);
@@ -101,9 +103,11 @@ TSigner LoadSigner(const TSignerIdentity& identity) {
     signer.Cert.reset(PEM_read_bio_X509(certBio.get(), nullptr, nullptr, nullptr));
     if (!signer.Cert) Fail("No certificate in " + identity.Cert.string());
     TBio keyBio = OpenFile(identity.Key);
-    // Without a pass file OpenSSL asks on the terminal for an encrypted key.
-    void* pass = identity.PassFile.empty() ? nullptr : phrase.data();
-    signer.Key.reset(PEM_read_bio_PrivateKey(keyBio.get(), nullptr, nullptr, pass));
+    // Without a pass file an encrypted key fails instead of OpenSSL asking on the terminal,
+    // which would hold a silent run forever.
+    signer.Key.reset(identity.PassFile.empty()
+                         ? PEM_read_bio_PrivateKey(keyBio.get(), nullptr, NoPassPhrase, nullptr)
+                         : PEM_read_bio_PrivateKey(keyBio.get(), nullptr, nullptr, phrase.data()));
     if (!signer.Key) Fail("Cannot read the private key " + identity.Key.string());
   }
   if (!signer.Cert || !signer.Key) throw ESignatureError("Certificate or key missing");

@@ -188,6 +188,7 @@ TEST_F(SignTool, FailuresLeaveThePackageAlone) {
     int Exit;
   } cases[] = {
       {"--cert signer.pem --key signer-locked.key --pass-file wrong.txt", 1},
+      {"--cert signer.pem --key signer-locked.key", 1},
       {"--pkcs12 signer.p12 --pass-file wrong.txt", 1},
       {"--cert signer.pem --key self.key", 1},
       {"--cert signer.pem", 1},
