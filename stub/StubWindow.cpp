@@ -286,6 +286,7 @@ void TStubWindow::ShowCentred() {
 
 void TStubWindow::ShowBox(const std::string& text, const std::string& caption, TBoxKind kind) {
   fl_message_title(caption.c_str());
+  fl_close = "OK";  // FLTK's own caption is English "Close"
   if (kind == TBoxKind::bkInformation) fl_message("%s", text.c_str());
   else fl_alert("%s", text.c_str());
 }
