@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "creator/NamedControls.h"
@@ -53,7 +54,8 @@ TPasswordPage::TPasswordPage(TCreatorSession& session, TCreatorServices& service
   auto* layout = new QHBoxLayout(this);
   layout->addWidget(BuildFields(), 3);
   layout->addWidget(BuildList(), 2);
-  lblMindestLaenge->setText(QStringLiteral("Mindestlänge %1 Zeichen").arg(Generator().PwdMinLength()));
+  FShownMinLength = Generator().PwdMinLength();
+  lblMindestLaenge->setText(QStringLiteral("Mindestlänge %1 Zeichen").arg(FShownMinLength));
   TPasswordFieldRating empty = RatePasswordField({}, Generator());
   empty.RatingText = "Sie haben kein Passwort angegeben!";
   FRating->Show(empty);
@@ -63,6 +65,14 @@ TPasswordPage::TPasswordPage(TCreatorSession& session, TCreatorServices& service
 }
 
 TPasswordPage::~TPasswordPage() = default;
+
+// The minimum may have changed on the settings tab while the page was away.
+void TPasswordPage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (Generator().PwdMinLength() == FShownMinLength) return;
+  FShownMinLength = Generator().PwdMinLength();
+  FieldEdited(edtpwd);
+}
 
 QWidget* TPasswordPage::BuildFields() {
   auto* box = new QWidget(this);
@@ -146,6 +156,12 @@ QWidget* TPasswordPage::BuildList() {
   connect(lbPasswords, &QListWidget::itemSelectionChanged, this, &TPasswordPage::EntryChosen);
   connect(lbPasswords, &QListWidget::currentRowChanged, this, &TPasswordPage::ShowCounters);
   layout->addWidget(lbPasswords, 1);
+  edtSuche = NewLineEdit(box, "edtSuche");
+  edtSuche->setPlaceholderText(QStringLiteral("Suchen nach ..."));
+  edtSuche->setToolTip(QStringLiteral("Treffer wird in Liste gewählt"));
+  connect(edtSuche, &QLineEdit::textEdited, this, &TPasswordPage::Search);
+  connect(edtSuche, &QLineEdit::editingFinished, this, [this] { SetSearchBorder(QStringLiteral("#a0a0a0")); });
+  layout->addWidget(edtSuche);
 
   lblPasswordListInfo = NewLabel(box, "lblPasswordListInfo");
   lblKeys = NewLabel(box, "lblKeys");
@@ -460,6 +476,29 @@ void TPasswordPage::ShowCounters() {
   miAdd->setEnabled(Entries() < kMaxPasswords);
   miReplace->setEnabled(!lbPasswords->selectedItems().isEmpty());
   miRemove->setEnabled(!lbPasswords->selectedItems().isEmpty());
+}
+
+// Every entry holding the text is selected, the last of them becomes the current one.
+void TPasswordPage::Search(const QString& text) {
+  if (text.isEmpty()) {
+    SetSearchBorder(QStringLiteral("#a0a0a0"));
+    return;
+  }
+  const QSignalBlocker blocker(lbPasswords);
+  QListWidgetItem* last = nullptr;
+  for (int row = 0; row < Entries(); ++row) {
+    QListWidgetItem* item = lbPasswords->item(row);
+    const bool hit = item->text().contains(text, Qt::CaseInsensitive);
+    item->setSelected(hit);
+    if (hit) last = item;
+  }
+  if (last) lbPasswords->setCurrentItem(last, QItemSelectionModel::NoUpdate);
+  SetSearchBorder(last ? QStringLiteral("#1a8a1a") : QStringLiteral("#d01010"));
+  EntryChosen();
+}
+
+void TPasswordPage::SetSearchBorder(const QString& colour) {
+  edtSuche->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; }").arg(colour));
 }
 
 // A list with entries opens the package; a password typed beside it would be ignored.

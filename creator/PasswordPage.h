@@ -37,6 +37,9 @@ public:
   bool SavePasswordList();
   void SaveKeyFile();
 
+protected:
+  void showEvent(QShowEvent* event) override;
+
 signals:
   void Changed();
   // Enter in the repetition field.
@@ -74,6 +77,8 @@ private:
   void EntryChosen();
   void ShowCounters();
   void ShowListUse();
+  void Search(const QString& text);
+  void SetSearchBorder(const QString& colour);
   bool Ask(const char* question);
   int Entries() const;
 
@@ -86,6 +91,7 @@ private:
   bool FMasked = false;
   bool FListModified = false;
   QString FLastPasswordListFile;
+  int FShownMinLength = 0;
   QLineEdit* edtpwd;
   QLineEdit* edtpwdverify;
   QPushButton* btnMissing;
@@ -94,6 +100,7 @@ private:
   QLabel* lblListeAktiv;
   TPasswordRatingView* FRating;
   QListWidget* lbPasswords;
+  QLineEdit* edtSuche;
   QLabel* lblPasswordListInfo;
   QLabel* lblKeys;
   QAction* miAdd;

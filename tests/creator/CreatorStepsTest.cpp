@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -527,6 +528,17 @@ private slots:
     QVERIFY(!password.isEmpty());
     QVERIFY2(QRegularExpression(QStringLiteral("^[x-]+$")).match(password).hasMatch(), qPrintable(password));
     QCOMPARE(steps.Find<QLineEdit>("edtpwdverify")->text(), password);
+
+    // A minimum raised on the settings tab counts when the page is back.
+    steps.Click("btnOK");
+    steps.Find<QLineEdit>("edtpwd")->clear();
+    steps.Type("edtpwd", QStringLiteral("abcdefgh"));
+    QCOMPARE(steps.Text("lblMindestLaenge"), QStringLiteral("Längenvorgabe erfüllt!"));
+    steps.Window.ShowSettings(stGenerator);
+    steps.Find<QSpinBox>("sePwdMinLength")->setValue(12);
+    steps.Click("btnOK");
+    QCOMPARE(steps.Text("lblMindestLaenge"), QStringLiteral("noch 4 Zeichen"));
+    QCOMPARE(steps.Find<QPushButton>("btnMissing")->text(), QStringLiteral("4"));
   }
   void listsAndKeysTravelThroughFilesAndTheClipboard() {
     TPasswordSteps steps;
@@ -556,10 +568,19 @@ private slots:
     steps.Click("btnListToClipboard");
     QCOMPARE(ToUtf8(steps.Clipboard.Text()), written);
     QCOMPARE(steps.Boxes.Shown.back().Text, QStringLiteral("Schlüssel-Liste in die Zwischenablage eingefügt!"));
-    steps.Clipboard.SetText(QStringLiteral("eins\n[luk]zwei[/luk]\n  \ndrei "));
+    steps.Clipboard.SetText(QStringLiteral("eins\n[luk]zwei[/luk]\n  \ndrei \nacht"));
     steps.Click("btnListFromClipboard");
-    QCOMPARE(steps.Entries(), (QStringList{"eins", "zwei", "drei"}));
+    QCOMPARE(steps.Entries(), (QStringList{"eins", "zwei", "drei", "acht"}));
     QVERIFY(page->ListModified());
+
+    // The search selects every entry holding the text, ignoring case.
+    auto* search = steps.Find<QLineEdit>("edtSuche");
+    steps.Type("edtSuche", QStringLiteral("EI"));
+    QCOMPARE(steps.Text("lblPasswordListInfo"), QStringLiteral("3 von 4 - Auswahl: 3"));
+    QVERIFY(search->styleSheet().contains(QStringLiteral("#1a8a1a")));
+    steps.Type("edtSuche", QStringLiteral("x"));
+    QCOMPARE(steps.Text("lblPasswordListInfo"), QStringLiteral("3 von 4 - Auswahl: 0"));
+    QVERIFY(search->styleSheet().contains(QStringLiteral("#d01010")));
 
     // A key file holds the marked password; loading puts it into both fields.
     steps.Find<QLineEdit>("edtpwd")->setText(QStringLiteral("Schlüssel-Wort"));  // keyClicks types ASCII only
