@@ -408,6 +408,17 @@ bool TPasswordPage::SavePasswordList() {
   return true;
 }
 
+bool TPasswordPage::DecideListChanges() {
+  const TAnswer answer = FServices.Boxes.AskYesNoCancel(
+      QStringLiteral("Sie haben Änderungen an der Passwortliste vorgenommen!\r\n\r\n"
+                     "Möchten Sie die Änderungen jetzt speichern?"),
+      kBoxCaption, TBoxIcon::biWarning);
+  if (answer == TAnswer::anCancel) return false;
+  if (answer == TAnswer::anYes) return SavePasswordList();
+  FListModified = false;
+  return true;
+}
+
 void TPasswordPage::CopyList() {
   if (Entries() == 0) return;
   FServices.Clipboard.SetText(ToQString(FormatPasswordList(ListEntries(), FSession.Beauty())));

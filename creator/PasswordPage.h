@@ -36,6 +36,8 @@ public:
   // The list's save dialog; true when the list was written.
   bool SavePasswordList();
   void SaveKeyFile();
+  // Leaving with unsaved list changes: true once they are saved or dropped, false to stay.
+  bool DecideListChanges();
 
 protected:
   void showEvent(QShowEvent* event) override;

@@ -119,6 +119,12 @@ void TfmMain::ConnectSteps() {
     UpdateFacts();
     if (FWizard.Facts.PasswordValid) Next();
   });
+  FWizard.OnDecideListChanges = [this] {
+    const bool decided = FPasswordPage->DecideListChanges();
+    UpdateFacts();
+    FWizard.Facts.PasswordListChanged = FPasswordPage->ListModified();
+    return decided;
+  };
   FWizard.OnGenerateTarget = [this] {
     FTargetPage->GenerateTarget();
     UpdateFacts();
@@ -203,8 +209,11 @@ void TfmMain::UpdateToolbar() {
 void TfmMain::Next() {
   UpdateFacts();
   const TWizardState before = FWizard.State();
+  // An unsaved password list is decided when "Weiter" is pressed; it does not disable the button.
+  FWizard.Facts.PasswordListChanged = FPasswordPage->ListModified();
   // Starting a creation and testing the package come with the creation step.
   FWizard.Next();
+  FWizard.Facts.PasswordListChanged = false;
   ShowPage(FWizard.State());
   if (FWizard.State() == wsPasswort && before != wsPasswort) FPasswordPage->FocusPassword();
 }

@@ -599,6 +599,17 @@ private slots:
     steps.Clipboard.SetText(QStringLiteral("  Text davor [luk]Aus-der-Ablage[/luk]\n"));
     steps.Click("btnKeyFromClipboard");
     QCOMPARE(steps.Find<QLineEdit>("edtpwdverify")->text(), QStringLiteral("Aus-der-Ablage"));
+
+    // Leaving with the pasted list unsaved asks; "Abbrechen" stays, "Ja" saves and goes on.
+    steps.Boxes.Answers = {TAnswer::anCancel, TAnswer::anYes};
+    steps.Dialogs.Answers = {PathToQString(steps.Sandbox.Root / "zuletzt.pwl")};
+    steps.Click("btnWeiter");
+    QCOMPARE(steps.Window.CurrentPage(), int(wsPasswort));
+    QVERIFY(steps.Boxes.Shown.back().Text.startsWith(QStringLiteral("Sie haben Änderungen an der Passwortliste")));
+    steps.Click("btnWeiter");
+    QCOMPARE(steps.Window.CurrentPage(), int(wsFinish));
+    QCOMPARE(ReadTextFile(steps.Sandbox.Root / "zuletzt.pwl"), std::string("eins\r\nzwei\r\ndrei\r\nacht"));
+    QVERIFY(!page->ListModified());
   }
 };
 
