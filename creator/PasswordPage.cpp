@@ -226,7 +226,13 @@ bool TPasswordPage::IsPasswordValid(int minLength) const {
                                  static_cast<size_t>(Entries()), minLength);
 }
 
-void TPasswordPage::FocusPassword() { edtpwd->setFocus(); }
+void TPasswordPage::EnterPage() {
+  const bool empty = edtpwd->text().isEmpty() && edtpwdverify->text().isEmpty() && Entries() == 0;
+  const bool generate = empty && Generator().Status;
+  if (generate) GenerateIntoFields();
+  // After a generated password the save dialog has had its turn instead.
+  if (!generate || !Generator().EnforceSaveAs) edtpwd->setFocus();
+}
 
 QStringList TPasswordPage::Passwords() const {
   QStringList passwords;

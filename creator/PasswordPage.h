@@ -30,7 +30,8 @@ public:
   void UseTools(TInputBoxes& inputs, TSounds& sounds);
 
   bool IsPasswordValid(int minLength) const;
-  void FocusPassword();
+  // Entering the page: an empty page gets a generated password when the generator is on.
+  void EnterPage();
   QStringList Passwords() const;
   bool ListModified() const { return FListModified; }
   // The list's save dialog; true when the list was written.

@@ -215,7 +215,7 @@ void TfmMain::Next() {
   FWizard.Next();
   FWizard.Facts.PasswordListChanged = false;
   ShowPage(FWizard.State());
-  if (FWizard.State() == wsPasswort && before != wsPasswort) FPasswordPage->FocusPassword();
+  if (FWizard.State() == wsPasswort && before != wsPasswort) FPasswordPage->EnterPage();
 }
 
 void TfmMain::FastJump() {

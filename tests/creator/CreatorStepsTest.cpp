@@ -105,9 +105,11 @@ struct TSteps {
 
 // On the password page with one file packed, the page asking and sounding through doubles.
 struct TPasswordSteps : TSteps {
-  TPasswordSteps() {
+  // before: settings changed on the first page, its file listed.
+  explicit TPasswordSteps(const std::function<void(TPasswordSteps&)>& before = {}) {
     Window.findChild<TPasswordPage*>()->UseTools(Inputs, Sounds);
     AddByDialog({PathToQString(Sandbox.Root.Write("brief.txt", "Hallo"))});
+    if (before) before(*this);
     for (int step = 0; step < 5 && Window.CurrentPage() != wsPasswort; ++step)
       QTest::mouseClick(Find<QPushButton>("btnWeiter"), Qt::LeftButton);
   }
@@ -540,6 +542,26 @@ private slots:
     QCOMPARE(steps.Text("lblMindestLaenge"), QStringLiteral("noch 4 Zeichen"));
     QCOMPARE(steps.Find<QPushButton>("btnMissing")->text(), QStringLiteral("4"));
   }
+  void anEmptyPageGetsAGeneratedPasswordWhenTheGeneratorIsOn() {
+    TPasswordSteps steps([](TPasswordSteps& first) {
+      first.Window.ShowSettings(stGenerator);
+      first.Find<QCheckBox>("cbGeneratorStatus")->setChecked(true);
+      first.Find<QCheckBox>("cbEnforceSaveAs")->setChecked(true);
+      first.Click("btnOK");
+      first.Dialogs.Answers = {std::nullopt};  // the generated password is offered for saving
+    });
+    QCOMPARE(steps.Window.CurrentPage(), int(wsPasswort));
+    const QString password = steps.Find<QLineEdit>("edtpwd")->text();
+    QVERIFY(password.size() >= 12);
+    QCOMPARE(steps.Find<QLineEdit>("edtpwdverify")->text(), password);
+    QCOMPARE(steps.Dialogs.Calls.back().Title, QStringLiteral("Passwort speichern"));
+    QVERIFY(steps.Find<QPushButton>("btnWeiter")->isEnabled());
+    // Back and forth again keeps the password the user has seen.
+    steps.Click("btnZurueck");
+    steps.Click("btnWeiter");
+    QCOMPARE(steps.Find<QLineEdit>("edtpwd")->text(), password);
+  }
+
   void listsAndKeysTravelThroughFilesAndTheClipboard() {
     TPasswordSteps steps;
     auto* page = steps.Window.findChild<TPasswordPage*>();
