@@ -108,9 +108,12 @@ QWidget* TPasswordPage::BuildFields() {
   btnMask = NewButton(box, "btnMask", "Maskieren");
   connect(generate, &QPushButton::clicked, this, &TPasswordPage::GenerateIntoFields);
   connect(btnMask, &QPushButton::clicked, this, [this] { SetMasked(!FMasked); });
+  QPushButton* settings = NewButton(box, "btnGeneratorSettings", "Passworteigenschaften/-generator");
+  connect(settings, &QPushButton::clicked, this, &TPasswordPage::GeneratorSettingsRequested);
   buttons->addWidget(generate);
   buttons->addWidget(btnMask);
   buttons->addStretch(1);
+  buttons->addWidget(settings);
   layout->addLayout(buttons);
   auto* keyButtons = new QHBoxLayout;
   QPushButton* load = NewButton(box, "btnKeyLoad", "Laden");

@@ -47,6 +47,8 @@ signals:
   void Changed();
   // Enter in the repetition field.
   void ConfirmRequested();
+  // The generator's settings tab.
+  void GeneratorSettingsRequested();
 
 private:
   QWidget* BuildFields();

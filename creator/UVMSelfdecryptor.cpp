@@ -119,6 +119,7 @@ void TfmMain::ConnectSteps() {
     UpdateFacts();
     if (FWizard.Facts.PasswordValid) Next();
   });
+  connect(FPasswordPage, &TPasswordPage::GeneratorSettingsRequested, this, [this] { ShowSettings(stGenerator); });
   FWizard.OnDecideListChanges = [this] {
     const bool decided = FPasswordPage->DecideListChanges();
     UpdateFacts();

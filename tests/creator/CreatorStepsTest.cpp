@@ -533,10 +533,12 @@ private slots:
 
     // A minimum raised on the settings tab counts when the page is back.
     steps.Click("btnOK");
+    QCOMPARE(steps.Window.CurrentPage(), int(wsPasswort));
     steps.Find<QLineEdit>("edtpwd")->clear();
     steps.Type("edtpwd", QStringLiteral("abcdefgh"));
     QCOMPARE(steps.Text("lblMindestLaenge"), QStringLiteral("Längenvorgabe erfüllt!"));
-    steps.Window.ShowSettings(stGenerator);
+    steps.Click("btnGeneratorSettings");
+    QVERIFY(steps.Find<QWidget>("sePwdMinLength")->isVisible());
     steps.Find<QSpinBox>("sePwdMinLength")->setValue(12);
     steps.Click("btnOK");
     QCOMPARE(steps.Text("lblMindestLaenge"), QStringLiteral("noch 4 Zeichen"));
