@@ -268,7 +268,9 @@ void TPasswordPage::FieldEdited(QLineEdit* field) {
 void TPasswordPage::ShowValidity() {
   const bool valid = IsPasswordValid(Generator().PwdMinLength());
   SetLineColour(lblMindestLaenge, valid);
-  if (valid && Generator().Equals) Sounds().Beep();
+  // Once when the page becomes valid, not at every key while it stays so.
+  if (valid && !FValid && Generator().Equals) Sounds().Beep();
+  FValid = valid;
 }
 
 void TPasswordPage::SetMasked(bool masked) {

@@ -94,6 +94,7 @@ private:
   std::unique_ptr<TInputBoxes> FOwnInputs;
   std::unique_ptr<TSounds> FOwnSounds;
   bool FMasked = false;
+  bool FValid = false;
   bool FListModified = false;
   QString FLastPasswordListFile;
   int FShownMinLength = 0;

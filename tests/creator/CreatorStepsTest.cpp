@@ -437,6 +437,8 @@ private slots:
     QVERIFY(!steps.Find<QPushButton>("btnWeiter")->isEnabled());
     steps.Type("edtpwdverify", typed);
     QCOMPARE(steps.Find<QPushButton>("btnWeiter")->isEnabled(), count >= 8);
+    // the repeat's eighth character, and once when the two match
+    QCOMPARE(steps.Sounds.Heard.size(), qsizetype(count >= 8 ? 3 : 0));
   }
 
   void aGeneratedListOpensThePackage() {
@@ -460,8 +462,12 @@ private slots:
 
     auto* listUsed = steps.Find<QLabel>("lblListeAktiv");
     QVERIFY(!listUsed->isVisible());
+    const qsizetype heard = steps.Sounds.Heard.size();
     steps.Type("edtpwd", QStringLiteral("Eigenes-Passwort"));
     QVERIFY(listUsed->isVisible());
+    // The page is valid through the list: one signal for that and one at the eighth character,
+    // not one at every key.
+    QCOMPARE(steps.Sounds.Heard.size() - heard, qsizetype(2));
 
     // The length button adds the typed password once; too short a password is refused.
     steps.Click("btnMissing");
