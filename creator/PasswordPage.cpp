@@ -316,7 +316,7 @@ void TPasswordPage::GenerateList() {
   for (int entry = 0; entry < count; ++entry) lbPasswords->addItem(ToQString(ProposePassword(Generator()).Password));
   QApplication::restoreOverrideCursor();
   lbPasswords->setCurrentRow(0);
-  FListModified = false;
+  FListModified = true;  // until it is saved
   ShowCounters();
   ShowListUse();
   emit Changed();
@@ -355,7 +355,8 @@ void TPasswordPage::DeleteSelected() {
 }
 
 void TPasswordPage::ClearList() {
-  if (Ask("Sind Sie sicher, dass Sie die Passwortliste löschen möchten?")) lbPasswords->clear();
+  if (!Ask("Sind Sie sicher, dass Sie die Passwortliste löschen möchten?")) return;
+  lbPasswords->clear();
   FListModified = false;
   FieldEdited(edtpwd);
   ShowCounters();
@@ -395,8 +396,9 @@ void TPasswordPage::LoadPasswordList() {
   if (!file || file->isEmpty()) return;
   try {
     ReplaceList(PasswordListFromFile(ToPath(*file)));
-  } catch (const std::exception&) {
-    return;  // an unreadable file leaves the list as it was
+  } catch (const std::exception& error) {
+    ShowFileError("Die Datei konnte nicht gelesen werden:", *file, error);
+    return;  // the list stays as it was
   }
   FListModified = false;
 }
@@ -411,8 +413,9 @@ bool TPasswordPage::SavePasswordList() {
   if (!file || file->isEmpty()) return false;
   try {
     pakton::SavePasswordList(ToPath(*file), ListEntries(), FSession.Beauty());
-  } catch (const std::exception&) {
-    return false;  // the list stays marked changed, which is all the user is told
+  } catch (const std::exception& error) {
+    ShowFileError("Die Datei konnte nicht gespeichert werden:", *file, error);
+    return false;  // the list stays marked changed
   }
   FLastPasswordListFile = *file;
   FListModified = false;
@@ -448,17 +451,19 @@ void TPasswordPage::SetFields(const QString& password) {
   edtpwdverify->setText(password.left(kPasswordFieldLength));
 }
 
-void TPasswordPage::SaveKeyFile() {
-  if (edtpwd->text().isEmpty()) return;
+bool TPasswordPage::SaveKeyFile() {
+  if (edtpwd->text().isEmpty()) return false;
   const std::optional<QString> file = FServices.Dialogs.SaveFile(
       QStringLiteral("Passwort speichern"), PathToQString(FSession.Folders().PersonalFolder / "Unbenannt.waf"),
       kKeyFilter, QStringLiteral("waf"));
-  if (!file || file->isEmpty()) return;
+  if (!file || file->isEmpty()) return false;
   try {
     pakton::SaveKeyFile(ToPath(*file), ToUtf8(edtpwd->text()));
-  } catch (const std::exception&) {
-    // Nothing is reported for a key file that cannot be written.
+  } catch (const std::exception& error) {
+    ShowFileError("Die Datei konnte nicht gespeichert werden:", *file, error);
+    return false;
   }
+  return true;
 }
 
 void TPasswordPage::LoadKeyFile() {
@@ -467,9 +472,15 @@ void TPasswordPage::LoadKeyFile() {
   if (!file || file->isEmpty()) return;
   try {
     SetFields(ToQString(pakton::LoadKeyFile(ToPath(*file))));
-  } catch (const std::exception&) {
-    // An unreadable file changes nothing.
+  } catch (const std::exception& error) {
+    ShowFileError("Die Datei konnte nicht gelesen werden:", *file, error);
   }
+}
+
+void TPasswordPage::ShowFileError(const char* what, const QString& file, const std::exception& error) {
+  FServices.Boxes.Show(QString::fromUtf8(what) + QStringLiteral("\n") + file + QStringLiteral("\n\n") +
+                           QString::fromUtf8(error.what()),
+                       kBoxCaption, TBoxIcon::biError);
 }
 
 void TPasswordPage::CopyKey() {

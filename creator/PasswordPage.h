@@ -36,7 +36,7 @@ public:
   bool ListModified() const { return FListModified; }
   // The list's save dialog; true when the list was written.
   bool SavePasswordList();
-  void SaveKeyFile();
+  bool SaveKeyFile();
   // Leaving with unsaved list changes: true once they are saved or dropped, false to stay.
   bool DecideListChanges();
 
@@ -76,6 +76,7 @@ private:
   void PasteList();
   void SetFields(const QString& password);
   void LoadKeyFile();
+  void ShowFileError(const char* what, const QString& file, const std::exception& error);
   void CopyKey();
   void PasteKey();
   std::vector<std::string> ListEntries() const;

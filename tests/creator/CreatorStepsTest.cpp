@@ -458,7 +458,7 @@ private slots:
     QCOMPARE(steps.Text("lblKeys"), QStringLiteral("Keys: 10"));
     QVERIFY(steps.Find<QProgressBar>("pbpwd")->styleSheet().contains(GaugeColourName(TGaugeColour::gcLightGreen)));
     QVERIFY(steps.Find<QPushButton>("btnWeiter")->isEnabled());
-    QVERIFY(!steps.Window.findChild<TPasswordPage*>()->ListModified());
+    QVERIFY(steps.Window.findChild<TPasswordPage*>()->ListModified());  // generated, not saved
 
     auto* listUsed = steps.Find<QLabel>("lblListeAktiv");
     QVERIFY(!listUsed->isVisible());
@@ -500,7 +500,11 @@ private slots:
     QCOMPARE(steps.Entries().size(), 100);
     QVERIFY(!steps.Find<QAction>("miPasswortHinzufuegen")->isEnabled());
 
-    // An empty list leaves the decision to the fields again.
+    // "No" keeps the list and that it changed; an empty list leaves the decision to the fields again.
+    steps.Boxes.Answers = {TAnswer::anNo};
+    steps.Click("btnClearList");
+    QCOMPARE(steps.Entries().size(), 100);
+    QVERIFY(steps.Window.findChild<TPasswordPage*>()->ListModified());
     steps.Boxes.Answers = {TAnswer::anYes};
     steps.Click("btnClearList");
     QVERIFY(steps.Entries().isEmpty());
@@ -594,6 +598,17 @@ private slots:
     QVERIFY2(written.ends_with("\r\nEintrag97"), written.substr(written.size() - 30).c_str());  // "---" holds no key
     steps.Click("btnListSave");
     QCOMPARE(steps.Dialogs.Calls.back().Start, PathToQString(saved));
+
+    // Files that cannot be written or read are named with the reason; nothing changes.
+    const QString nowhere = PathToQString(steps.Sandbox.Root / "fehlt" / "x.pwl");
+    for (const char* button : {"btnListSave", "btnKeySave", "btnListLoad", "btnKeyLoad"}) {
+      steps.Find<QLineEdit>("edtpwd")->setText(QStringLiteral("Ein-Schluessel"));
+      steps.Dialogs.Answers = {nowhere};
+      const size_t shown = steps.Boxes.Shown.size();
+      steps.Click(button);
+      QVERIFY2(steps.Boxes.Shown.size() == shown + 1 && steps.Boxes.Shown.back().Text.contains(nowhere), button);
+    }
+    QCOMPARE(steps.Entries().size(), 100);
 
     steps.Click("btnListToClipboard");
     QCOMPARE(ToUtf8(steps.Clipboard.Text()), written);
