@@ -43,9 +43,6 @@ std::filesystem::path OwnFile() {
   return std::filesystem::read_symlink("/proc/self/exe", error);
 }
 
-// What the desktop calls the program: the product and the program file's own name.
-std::string ApplicationTitle() { return "Velmora Pakton " + OwnFile().stem().string(); }
-
 // "--help" and "--version" alone; true when one was answered.
 bool AnswerInfoRequest(const std::vector<std::string>& args, const char* program) {
   switch (InfoRequestOf(args)) {
@@ -130,6 +127,9 @@ int RunTerminal(const std::filesystem::path& file, const std::vector<std::string
 }
 
 #ifdef PAKTON_STUB_WINDOW
+// What the desktop calls the program: the product and the program file's own name.
+std::string ApplicationTitle() { return "Velmora Pakton " + OwnFile().stem().string(); }
+
 int RunPreview(const std::filesystem::path& themeFile, double dpi) {
   TSDFThemeEx theme;
   theme.ReadFromFile(themeFile);
