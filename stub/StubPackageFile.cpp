@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <system_error>
 
@@ -94,8 +95,11 @@ TReplyResult TPackageFile::MakeReply(std::span<const uint8_t> masterKey, const s
                                      const TReplyEvents& events) {
   TFileStream out(target, TFileMode::fmReplace);
   // A reply in program form starts on Linux like the package it answers.
-  if (form == TReplyForm::rfProgram) ::fchmod(out.Handle(), 0755);
-  return WriteReplyPackage(FReader, masterKey, files, out, form, events);
+  if (form == TReplyForm::rfProgram && ::fchmod(out.Handle(), 0755) != 0)
+    throw EStreamError("Cannot make " + target.string() + " executable: " + std::strerror(errno));
+  const TReplyResult result = WriteReplyPackage(FReader, masterKey, files, out, form, events);
+  out.Close();  // a failed close can mean a reply that lost its end
+  return result;
 }
 
 }  // namespace pakton

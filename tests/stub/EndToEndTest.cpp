@@ -9,13 +9,16 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <thread>
 
+#include "FileCallFaults.h"
 #include "Screenshot.h"
+#include "StubPackageFile.h"
 #include "TestSupport.h"
 #include "XvfbServer.h"
 #include "documents/USDFThemeEx.h"
@@ -523,6 +526,24 @@ TEST_F(StubEndToEnd, ReplyOpensWithEveryPasswordAndRepeatsTheTexts) {
   EXPECT_TRUE(std::filesystem::exists(Dir / "Reply_Paket(2).zip"));
   EXPECT_NE(result.Out.find("Hängen Sie die Antwortdatei manuell an eine E-Mail an"), std::string::npos)
       << result.Out;
+}
+
+// A reply whose mode or end could not be written is a failure, not a reply that cannot
+// start or lost its last bytes.
+TEST_F(StubEndToEnd, ReplyWriteFailuresReachTheCaller) {
+  const auto brief = Dir.Write("antwort/brief.txt", "Danke!\n");
+  TPackageFile package(MakePackage("Paket.exe"));
+  const auto key = package.FindMasterKey("Geheim-123", [] {});
+  ASSERT_TRUE(key);
+  for (const test::TFileCall call : {test::TFileCall::fcFchmod, test::TFileCall::fcClose}) {
+    test::TFileCallFault fault(call, "Reply_Fehler", EIO);
+    EXPECT_THROW(package.MakeReply(*key, {brief}, Dir / "Reply_Fehler.exe", TReplyForm::rfProgram, {}),
+                 EStreamError);
+    EXPECT_GE(fault.Failed(), 1);
+  }
+  package.MakeReply(*key, {brief}, Dir / "Reply_Gut.exe", TReplyForm::rfProgram, {});
+  EXPECT_EQ(std::filesystem::status(Dir / "Reply_Gut.exe").permissions() & std::filesystem::perms::owner_exec,
+            std::filesystem::perms::owner_exec);
 }
 
 TEST_F(StubEndToEnd, ViewerRequiredReplyOpensInTheViewer) {
