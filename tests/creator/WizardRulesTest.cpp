@@ -85,7 +85,7 @@ TEST(PackageNameTest, PatternOrSyllables) {
 
 TEST(PackageNameTest, RandomNamesFollowTheSyllableForm) {
   const std::regex form("(Comp|Imag|Intent|Tor|Bald|Disc|Kamt|Angeb|Sotir|Intari|Ulfita|Berto|Hedo|Marli|Myrte|"
-                        "Cintusa|Sabele|Atisa)[a-z]{3,7}_[0-9]{6}");
+                        "Cintusa|Sabele|Atisa)[a-z]{3,8}_[0-9]{6}");  // up to "sch" + "ou" + "sch"
   const TNameDraw draw = RandomNameDraw();
   for (int i = 0; i < 200; ++i) {
     const std::string name = GeneratePackageName("", std::chrono::system_clock::now(), draw);
