@@ -47,6 +47,15 @@ struct TRichRun {
   bool operator==(const TRichRun&) const = default;
 };
 
+enum class TTabKind { tkLeft, tkCenter, tkRight, tkDecimal };
+
+// A tab stop, its position in twips from the left margin.
+struct TTabStop {
+  int Position = 0;
+  TTabKind Kind = TTabKind::tkLeft;
+  bool operator==(const TTabStop&) const = default;
+};
+
 // Indents and spacing in twips (1/1440 inch), as RTF counts them.
 struct TParagraphFormat {
   TAlignment Alignment = TAlignment::taLeft;
@@ -57,6 +66,7 @@ struct TParagraphFormat {
   int SpaceAfter = 0;
   bool Bullet = false;
   int ListLevel = 0;  // nesting of a list paragraph, 0 outermost
+  std::vector<TTabStop> TabStops;  // ascending positions; none: the default stops
   bool operator==(const TParagraphFormat&) const = default;
 };
 

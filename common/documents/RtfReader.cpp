@@ -30,6 +30,7 @@ constexpr int kSymbolCharset = 2;
 constexpr int kMaxListLevel = 8;   // nine levels, as word processors offer
 constexpr size_t kMaxCells = 64;   // per row; RTF allows 63
 constexpr size_t kMaxNumberText = 32;  // bytes of text around a list number
+constexpr size_t kMaxTabStops = 64;     // per paragraph
 
 enum class TDestination {
   dsText,
@@ -76,6 +77,7 @@ struct TParagraphState {
   TParagraphFormat Format;
   bool InTable = false;
   TNumbering Numbering;
+  TTabKind NextTabKind = TTabKind::tkLeft;  // \tq.. names the kind of the \tx that follows
 };
 
 struct TGroupState {
@@ -105,7 +107,7 @@ enum class TWord {
   wListText, wAlternative, wUnicodeAlternative, wBinary, wPicture, wTransparent,
   wParagraph, wLine, wTab, wCell, wRow, wChar,
   wParagraphDefault, wPlain, wAlign, wLeftIndent, wRightIndent, wFirstIndent, wSpaceBefore,
-  wSpaceAfter, wListLevel, wInTable, wRowDefaults, wCellEdge,
+  wSpaceAfter, wListLevel, wTabKind, wTabStop, wInTable, wRowDefaults, wCellEdge,
   wNumbering, wNumberLevel, wNumberBullet, wNumberBody, wNumberContinue, wNumberStyle,
   wNumberStart, wNumberBefore, wNumberAfter,
   wBold, wItalic, wUnderline, wUnderlineNone, wStrikeOut, wHidden, wDeleted, wSubscript,
@@ -163,6 +165,10 @@ const std::unordered_map<std::string_view, TKeyword>& Keywords() {
         {"li", {TWord::wLeftIndent}}, {"ri", {TWord::wRightIndent}},
         {"fi", {TWord::wFirstIndent}}, {"sb", {TWord::wSpaceBefore}},
         {"sa", {TWord::wSpaceAfter}},
+        {"tqc", {TWord::wTabKind, int(TTabKind::tkCenter)}},
+        {"tqr", {TWord::wTabKind, int(TTabKind::tkRight)}},
+        {"tqdec", {TWord::wTabKind, int(TTabKind::tkDecimal)}},
+        {"tx", {TWord::wTabStop}}, {"tb", {TWord::wTabStop}},
         {"b", {TWord::wBold}}, {"i", {TWord::wItalic}}, {"ulnone", {TWord::wUnderlineNone}},
         {"strike", {TWord::wStrikeOut}}, {"striked", {TWord::wStrikeOut}},
         {"v", {TWord::wHidden}}, {"deleted", {TWord::wDeleted}}, {"sub", {TWord::wSubscript}},
@@ -240,6 +246,17 @@ std::string FormatListNumber(int number, TNumberStyle style) {
     case TNumberStyle::nsDecimal: break;
   }
   return std::to_string(number);
+}
+
+// Stops stay ascending and unique; a stop at a taken position changes its kind.
+void AddTabStop(TParagraphState& paragraph, int position) {
+  auto& stops = paragraph.Format.TabStops;
+  const TTabKind kind = std::exchange(paragraph.NextTabKind, TTabKind::tkLeft);
+  if (position < 0) return;
+  const auto at = std::lower_bound(stops.begin(), stops.end(), position,
+                                   [](const TTabStop& stop, int value) { return stop.Position < value; });
+  if (at != stops.end() && at->Position == position) at->Kind = kind;
+  else if (stops.size() < kMaxTabStops) stops.insert(at, TTabStop{position, kind});
 }
 
 char32_t DecodeAnsiByte(unsigned char byte) {
@@ -490,6 +507,8 @@ private:
       case TWord::wListLevel:
         state.Paragraph.Format.ListLevel = std::clamp(parameter, 0, kMaxListLevel);
         break;
+      case TWord::wTabKind: state.Paragraph.NextTabKind = static_cast<TTabKind>(value); break;
+      case TWord::wTabStop: AddTabStop(state.Paragraph, parameter); break;
       case TWord::wInTable: state.Paragraph.InTable = true; break;
       case TWord::wRowDefaults:
         if (state.Destination == TDestination::dsText) FCellEdges.clear();

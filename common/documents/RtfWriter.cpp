@@ -166,6 +166,18 @@ void WriteRowDefinition(std::string& out, const std::vector<TRichParagraph>& par
   out += "\r\n";
 }
 
+void WriteTabStops(std::string& out, const std::vector<TTabStop>& stops) {
+  for (const TTabStop& stop : stops) {
+    switch (stop.Kind) {
+      case TTabKind::tkLeft: break;
+      case TTabKind::tkCenter: out += "\\tqc"; break;
+      case TTabKind::tkRight: out += "\\tqr"; break;
+      case TTabKind::tkDecimal: out += "\\tqdec"; break;
+    }
+    AppendWord(out, "\\tx", stop.Position);
+  }
+}
+
 void WriteParagraph(std::string& out, const TRichParagraph& paragraph, const TRtfTables& tables) {
   const TParagraphFormat& format = paragraph.Format;
   out += "\\pard";
@@ -182,6 +194,7 @@ void WriteParagraph(std::string& out, const TRichParagraph& paragraph, const TRt
   if (format.SpaceBefore != 0) AppendWord(out, "\\sb", format.SpaceBefore);
   if (format.SpaceAfter != 0) AppendWord(out, "\\sa", format.SpaceAfter);
   if (format.ListLevel != 0) AppendWord(out, "\\ilvl", format.ListLevel);
+  WriteTabStops(out, format.TabStops);
   // The bullet as list text, which every reader shows, with or without list support.
   if (format.Bullet) out += "{\\pntext \\'95\\tab }";
   const std::vector<TRichRun>& runs = paragraph.Runs;

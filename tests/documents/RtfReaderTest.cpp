@@ -375,6 +375,19 @@ TEST(RtfReader, ParagraphFormatComesFromTheParagraphEnd) {
   EXPECT_EQ(text.Paragraphs[2].Format.Alignment, TAlignment::taJustify);
 }
 
+TEST(RtfReader, TabStopsAreSortedUniqueAndResetByPard) {
+  // Out of order, a position given twice (the later kind wins), a bar tab, a negative one.
+  const TRichText text = ReadRtf(
+      R"({\rtf1\pard\tx3000\tqr\tx1000\tqc\tx3000\tb500\tx-20\tqdec\tx4000 a\tab b\par\pard c\par})");
+  ASSERT_EQ(text.Paragraphs.size(), 2u);
+  const std::vector<TTabStop> expected{{500, TTabKind::tkLeft},
+                                       {1000, TTabKind::tkRight},
+                                       {3000, TTabKind::tkCenter},
+                                       {4000, TTabKind::tkDecimal}};
+  EXPECT_EQ(text.Paragraphs[0].Format.TabStops, expected);
+  EXPECT_TRUE(text.Paragraphs[1].Format.TabStops.empty());
+}
+
 TEST(RtfReader, TableCellsKnowTheirRowColumnAndEdge) {
   // Edges defined at the row's end, as some writers do; a cell of two paragraphs.
   const TRichText text = ReadRtf(

@@ -16,7 +16,9 @@ using test::Rgb;
 TRichText SampleText() {
   TRichText text;
   TRichParagraph& first = text.Paragraphs.emplace_back();
-  first.Format = {.Alignment = TAlignment::taCenter, .SpaceAfter = 120};
+  first.Format = {.Alignment = TAlignment::taCenter, .SpaceAfter = 120,
+                  .TabStops = {{720, TTabKind::tkLeft}, {2880, TTabKind::tkCenter},
+                               {4320, TTabKind::tkRight}, {5040, TTabKind::tkDecimal}}};
   first.Append("Grüße aus Köln für 20 € ", {.FontFamily = "Tahoma", .FontSize = 22});
   first.Append("fett", {.FontFamily = "Tahoma", .FontSize = 22, .Bold = true,
                         .TextColor = Rgb(200, 0, 0)});
