@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <thread>
 
 namespace {
 
@@ -38,6 +39,9 @@ extern "C" int pthread_create(pthread_t* __restrict thread, const pthread_attr_t
 namespace pakton::test {
 
 TThreadStartLimit::TThreadStartLimit(int allowed) {
+  // A runtime that starts a helper thread with the program's first one (ThreadSanitizer
+  // does) gets it now, so the limit counts only the starts the code under test asks for.
+  std::thread([] {}).join();
   gRefused.store(0);
   gLeft.store(allowed);
 }
