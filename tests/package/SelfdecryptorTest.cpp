@@ -310,6 +310,7 @@ TEST_F(SelfdecryptorFailureTest, AFaultAtAnyStepLeavesTheEarlierPackageAndNoTemp
   // Nothing of the failures stays behind: the next run replaces the package whole.
   Writer.OutputFilter = {};
   Writer.OnCurrentAction = {};
+  Writer.OnFileDone = {};  // it counted into a variable of the fault runs, gone by now
   Writer.ProcessFiles();
   EXPECT_EQ(Extract(PackagePath(), "Passwort-1", Dir / "target").Files.size(), 2u);
   EXPECT_EQ(fs::status(PackagePath()).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
