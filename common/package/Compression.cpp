@@ -17,6 +17,14 @@ void Notify(const TPercentEvent& progress, int percent) {
 
 }  // namespace
 
+uint32_t Adler32(std::span<const uint8_t> data) {
+  return static_cast<uint32_t>(adler32_z(adler32_z(0, nullptr, 0), data.data(), data.size()));
+}
+
+uint32_t CombineAdler32(uint32_t first, uint32_t second, int64_t secondLength) {
+  return static_cast<uint32_t>(adler32_combine64(first, second, secondLength));
+}
+
 // --- TRestoreSink ------------------------------------------------------------
 
 struct TRestoreSink::TInflater {

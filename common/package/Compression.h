@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/Errors.h"
@@ -44,6 +45,21 @@ int64_t ZlibCompressStream(TStream& source, int64_t count, TStream& dest, const 
 // ISA-L's deflate at level 1, several times faster than zlib at the same size.
 int64_t IsalCompressStream(TStream& source, int64_t count, TStream& dest, const TPercentEvent& progress);
 #endif
+
+// Raw deflate (RFC 1951) of one piece of a longer stream, appended to out, so that large files
+// are compressed piece by piece on several threads. Every piece but the last ends on a byte
+// boundary after an empty stored block (a sync flush), the last with the final block: the
+// pieces in order form one deflate stream. Each piece starts without history, which costs
+// little at a megabyte per piece.
+void DeflatePiece(std::span<const uint8_t> data, bool last, std::vector<uint8_t>& out);
+void ZlibDeflatePiece(std::span<const uint8_t> data, bool last, std::vector<uint8_t>& out);
+#ifdef PAKTON_HAVE_ISAL
+void IsalDeflatePiece(std::span<const uint8_t> data, bool last, std::vector<uint8_t>& out);
+#endif
+
+// Adler-32 (RFC 1950's check value) of data, and of two parts from theirs.
+uint32_t Adler32(std::span<const uint8_t> data);
+uint32_t CombineAdler32(uint32_t first, uint32_t second, int64_t secondLength);
 
 // A write-only stream that receives a record's or attachment's stored bytes (with
 // any padding behind them), inflates them when they are compressed, and passes

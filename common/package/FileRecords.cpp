@@ -7,8 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <optional>
+#include <mutex>
 
+#include "crypto/AES256.h"
 #include "crypto/AESCBC.h"
 #include "package/BufferedStreams.h"
 #include "package/StoredNames.h"
@@ -21,21 +22,6 @@ namespace pakton {
 namespace {
 
 constexpr int64_t kMaxNameLength = 1024 * 1024;
-constexpr mode_t kExtractedMode = 0644;  // as a new file gets it, before the umask
-
-// The umask without changing it, which other threads could see: Linux shows it in the status.
-// Read without iostreams, which would put the C++ locale code into the stub.
-mode_t ProcessUmask() {
-  std::string status;
-  try {
-    status = ReadWholeFile("/proc/self/status");
-  } catch (const EFileError&) {
-    return 022;
-  }
-  const size_t at = status.find("\nUmask:");
-  if (at == std::string::npos) return 022;
-  return static_cast<mode_t>(std::strtoul(status.c_str() + at + 7, nullptr, 8));
-}
 constexpr size_t kAESKeySize = 32;
 
 int32_t EncryptedSizeOf(int64_t storedSize) { return static_cast<int32_t>((storedSize + 15) / 16 * 16); }
@@ -88,27 +74,115 @@ void WriteRecordStart(TStream& out, const TRecordHeader& header, const TBytes& e
   out.WriteBytes(start.Data());
 }
 
-}  // namespace
+// --- Large files in pieces ----------------------------------------------------
 
-// Where the compressed bytes wait until their size is known: memory for small files,
-// a private temporary file for the others, so memory stays bounded.
-class TCompressedBuffer {
+// The zlib header a level-1 stream starts with, and an empty stored block (byte aligned, as
+// every piece but the last ends) that makes a stream one block longer without changing it.
+constexpr uint8_t kZlibHeader[] = {0x78, 0x01};
+constexpr uint8_t kEmptyStoredBlock[] = {0x00, 0x00, 0x00, 0xFF, 0xFF};
+
+class ESourceFailed : public EPaktonError {
 public:
-  explicit TCompressedBuffer(int64_t sourceSize) {
-    if (sourceSize <= kInMemoryLimit) {
-      FStream = std::make_unique<TMemoryStream>();
-    } else {
-      FFile.emplace("comp");
-      FStream = std::make_unique<TFileStream>(FFile->Path(), TFileMode::fmOpenReadWrite);
+  ESourceFailed() : EPaktonError("Stream read error") {}
+};
+
+// The source the piece workers take turns reading; they hold it as long as they run.
+struct TLockedSource {
+  explicit TLockedSource(std::unique_ptr<TFileStream> file) : File(std::move(file)) {}
+  std::unique_ptr<TFileStream> File;
+  std::mutex Mutex;
+};
+
+struct TDeflatedPiece {
+  TBytes Data;
+  uint32_t Adler = 1;  // of the piece's plain bytes
+  int64_t PlainSize = 0;
+};
+
+TDeflatedPiece DeflatePieceOf(TLockedSource& source, size_t index, int64_t size, bool last) {
+  const int64_t offset = static_cast<int64_t>(index) * kRecordPieceSize;
+  TBytes plain(static_cast<size_t>(std::min(kRecordPieceSize, size - offset)));
+  {
+    std::lock_guard lock(source.Mutex);
+    try {
+      source.File->SetPosition(offset);
+      source.File->ReadBuffer(plain.data(), plain.size());
+    } catch (const EPaktonError&) {
+      throw ESourceFailed();
     }
   }
-  TStream& Stream() { return *FStream; }
+  TDeflatedPiece piece{.Adler = Adler32(plain), .PlainSize = static_cast<int64_t>(plain.size())};
+  DeflatePiece(plain, last, piece.Data);
+  return piece;
+}
+
+// Encrypts bytes as they are appended; a partial block waits for the next ones, the last
+// is padded with zeros.
+class TCBCAppender {
+public:
+  TCBCAppender(std::span<const uint8_t> key, TStream& out) : FCipher(key), FOut(out) {}
+  ~TCBCAppender() {
+    SecureWipe(FChain);
+    SecureWipe(FPartial);
+    SecureWipe(FBuffer);
+  }
+  TCBCAppender(const TCBCAppender&) = delete;
+  TCBCAppender& operator=(const TCBCAppender&) = delete;
+
+  void Append(std::span<const uint8_t> bytes) {
+    FAppended += static_cast<int64_t>(bytes.size());
+    if (FPartialSize > 0) {
+      const size_t take = std::min(bytes.size(), kAESBlockSize - FPartialSize);
+      std::memcpy(FPartial.data() + FPartialSize, bytes.data(), take);
+      FPartialSize += take;
+      bytes = bytes.subspan(take);
+      if (FPartialSize < kAESBlockSize) return;
+      EncryptPartial();
+    }
+    const size_t whole = bytes.size() / kAESBlockSize * kAESBlockSize;
+    if (whole > 0) {
+      FBuffer.resize(whole);
+      std::memcpy(FBuffer.data(), bytes.data(), whole);
+      FCipher.EncryptCBC(FChain, FBuffer.data(), FBuffer.data(), whole / kAESBlockSize);
+      FOut.WriteBuffer(FBuffer.data(), whole);
+    }
+    FPartialSize = bytes.size() - whole;
+    std::memcpy(FPartial.data(), bytes.data() + whole, FPartialSize);
+  }
+  int64_t Appended() const { return FAppended; }
+  void Finish() {
+    if (FPartialSize == 0) return;
+    std::fill(FPartial.begin() + static_cast<ptrdiff_t>(FPartialSize), FPartial.end(), 0);
+    EncryptPartial();
+  }
 
 private:
-  static constexpr int64_t kInMemoryLimit = 4 * 1024 * 1024;
-  std::optional<TTempFile> FFile;
-  std::unique_ptr<TStream> FStream;
+  void EncryptPartial() {
+    FCipher.EncryptCBC(FChain, FPartial.data(), FPartial.data(), 1);
+    FOut.WriteBuffer(FPartial.data(), kAESBlockSize);
+    FPartialSize = 0;
+  }
+
+  TAES256 FCipher;
+  TAESBlock FChain{};
+  TAESBlock FPartial{};
+  size_t FPartialSize = 0;
+  TStream& FOut;
+  TBytes FBuffer;
+  int64_t FAppended = 0;
 };
+
+void AppendBigEndian32(TCBCAppender& cipher, uint32_t value) {
+  const uint8_t bytes[] = {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
+                           static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
+  cipher.Append(bytes);
+}
+
+void Notify(const TPercentEvent& event, int percent) {
+  if (event) event(percent);
+}
+
+}  // namespace
 
 void WriteRecordHeader(TStream& out, const TRecordHeader& header) {
   out.WriteInt32(header.StoredSize);
@@ -147,11 +221,15 @@ void TPreparedRecord::Prepare(const std::atomic<bool>* abort) {
   }
   FStoredSize = FSize;
   if (FSize == 0 || !FSource.Compress) return;
+  if (FSize > kRecordPieceSize) {
+    FState = psInPieces;
+    return;
+  }
 
-  FCompressed = std::make_unique<TCompressedBuffer>(FSize);
+  FCompressed = std::make_unique<TMemoryStream>();
   TSourceReader reader(*FFile);
   try {
-    FStoredSize = CompressStream(reader, FSize, FCompressed->Stream(), [this, abort](int percent) {
+    FStoredSize = CompressStream(reader, FSize, *FCompressed, [this, abort](int percent) {
       if (abort && *abort) throw EPrepareAborted();
       FCompressProgress.push_back(percent);
     });
@@ -162,9 +240,8 @@ void TPreparedRecord::Prepare(const std::atomic<bool>* abort) {
     FState = psReadFailed;
     return;
   }
-  // A zlib stream as long as the file would read as stored data; one that does not
-  // fit a record is useless. Either way the file goes in unchanged.
-  if (FStoredSize == FSize || FStoredSize > kMaxRecordFileSize) {
+  // A zlib stream as long as the file would read as stored data: the file goes in unchanged.
+  if (FStoredSize == FSize) {
     FStoredSize = FSize;
     FCompressed.reset();
   }
@@ -173,28 +250,34 @@ void TPreparedRecord::Prepare(const std::atomic<bool>* abort) {
 TRecordResult TPreparedRecord::Write(TStream& out, std::span<const uint8_t> masterKey,
                                      const TRecordEvents& events) {
   if (FState == psUnopened) return TRecordResult::rrUnreadable;
-  const std::string fileName = FSource.Path.filename().string();
   const TBytes encryptedName = EncryptBytesCBC(ToBytes(FSource.StoredName), masterKey);
-  TRecordHeader header{.StartFlag = FSource.StartFlag};
   if (FSize == 0) {
-    WriteRecordStart(out, header, encryptedName);
+    WriteRecordStart(out, {.StartFlag = FSource.StartFlag}, encryptedName);
     return TRecordResult::rrWritten;
   }
+  if (FState == psInPieces) return WriteInPieces(out, masterKey, events, encryptedName);
 
+  const std::string fileName = FSource.Path.filename().string();
   if (Announce(events, (FSource.Compress ? "Kompression: " : "Keine Kompression: ") + fileName))
     return TRecordResult::rrCancelled;
   if (events.OnFileCompress)
     for (const int percent : FCompressProgress) events.OnFileCompress(percent);
   if (FState == psReadFailed) return TRecordResult::rrUnreadable;
   if (Announce(events, "Verschlüsselung: " + fileName)) return TRecordResult::rrCancelled;
+  return WriteContents(out, masterKey, events, encryptedName);
+}
 
-  header.StoredSize = static_cast<int32_t>(FStoredSize);
-  header.UncompressedSize = static_cast<int32_t>(FSize);
-  header.EncryptedSize = EncryptedSizeOf(FStoredSize);
+// The stored bytes, compressed in memory or the source itself, behind the record's start.
+TRecordResult TPreparedRecord::WriteContents(TStream& out, std::span<const uint8_t> masterKey,
+                                             const TRecordEvents& events, const TBytes& encryptedName) {
+  const TRecordHeader header{.StoredSize = static_cast<int32_t>(FStoredSize),
+                             .UncompressedSize = static_cast<int32_t>(FSize),
+                             .EncryptedSize = EncryptedSizeOf(FStoredSize),
+                             .StartFlag = FSource.StartFlag};
   const int64_t recordStart = out.Position();
   WriteRecordStart(out, header, encryptedName);
   TSourceReader reader(*FFile);
-  TStream& stored = FCompressed ? FCompressed->Stream() : reader;
+  TStream& stored = FCompressed ? static_cast<TStream&>(*FCompressed) : reader;
   stored.SetPosition(0);
   try {
     EncryptStreamCBC(stored, CipherKey(masterKey), kZeroIV, PercentProgress(events.OnFileEncrypt, FStoredSize),
@@ -206,6 +289,89 @@ TRecordResult TPreparedRecord::Write(TStream& out, std::span<const uint8_t> mast
     out.SetPosition(recordStart);
     return TRecordResult::rrUnreadable;
   }
+  return TRecordResult::rrWritten;
+}
+
+// Workers read and deflate the pieces ahead while this thread encrypts and appends them in
+// order. The sizes are known only at the end, so the header is written again then; a source
+// that fails or a cancel takes the record back.
+TRecordResult TPreparedRecord::WriteInPieces(TStream& out, std::span<const uint8_t> masterKey,
+                                             const TRecordEvents& events, const TBytes& encryptedName) {
+  const std::string fileName = FSource.Path.filename().string();
+  if (Announce(events, "Kompression: " + fileName)) return TRecordResult::rrCancelled;
+  const auto source = std::make_shared<TLockedSource>(std::move(FFile));
+  const int64_t size = FSize;
+  const auto count = static_cast<size_t>((size + kRecordPieceSize - 1) / kRecordPieceSize);
+  TOrderedJobs<TDeflatedPiece> pieces(
+      count,
+      [source, size, count](size_t index, const std::atomic<bool>&) {
+        return DeflatePieceOf(*source, index, size, index + 1 == count);
+      },
+      2 * TOrderedJobs<TDeflatedPiece>::ThreadsFor(count) + 2);
+
+  const int64_t recordStart = out.Position();
+  const auto takeBack = [&] {
+    out.SetSize(recordStart);
+    out.SetPosition(recordStart);
+  };
+  TRecordHeader header{.StartFlag = FSource.StartFlag};
+  WriteRecordStart(out, header, encryptedName);
+  TCBCAppender cipher(CipherKey(masterKey), out);
+  cipher.Append(kZlibHeader);
+  uint32_t adler = Adler32({});
+  int64_t consumed = 0;
+  Notify(events.OnFileCompress, 0);
+  for (size_t i = 0; i < count; ++i) {
+    TDeflatedPiece piece;
+    try {
+      piece = std::move(pieces.Wait(i));
+    } catch (const ESourceFailed&) {
+      takeBack();
+      return TRecordResult::rrUnreadable;
+    }
+    consumed += piece.PlainSize;
+    Notify(events.OnFileCompress, PercentDone(consumed, size));
+    if (i == 0) {
+      if (Announce(events, "Verschlüsselung: " + fileName)) {
+        takeBack();
+        return TRecordResult::rrCancelled;
+      }
+      Notify(events.OnFileEncrypt, 0);
+    }
+    adler = CombineAdler32(adler, piece.Adler, piece.PlainSize);
+    const bool last = i + 1 == count;
+    // A stream exactly as long as the file would read as stored data.
+    if (last && cipher.Appended() + static_cast<int64_t>(piece.Data.size()) + 4 == size)
+      cipher.Append(kEmptyStoredBlock);
+    // In slices of about a percent of the file, so that small files still report often.
+    const std::span<const uint8_t> data(piece.Data);
+    const int64_t slices = std::max<int64_t>(1, 100 * piece.PlainSize / size);
+    for (int64_t k = 1; k <= slices; ++k) {
+      const auto from = static_cast<size_t>(static_cast<int64_t>(data.size()) * (k - 1) / slices);
+      const auto to = static_cast<size_t>(static_cast<int64_t>(data.size()) * k / slices);
+      cipher.Append(data.subspan(from, to - from));
+      Notify(events.OnFileEncrypt, PercentDone(consumed - piece.PlainSize + piece.PlainSize * k / slices, size));
+    }
+    if (last) AppendBigEndian32(cipher, adler);
+  }
+  cipher.Finish();
+  Notify(events.OnFileCompress, 0);
+  FStoredSize = cipher.Appended();
+  if (FStoredSize > kMaxRecordFileSize) {
+    // Grown past what a record holds (a file near the limit that does not compress): the
+    // file goes in unchanged.
+    takeBack();
+    FFile = std::move(source->File);
+    FStoredSize = FSize;
+    return WriteContents(out, masterKey, events, encryptedName);
+  }
+  const int64_t end = out.Position();
+  header.StoredSize = static_cast<int32_t>(FStoredSize);
+  header.UncompressedSize = static_cast<int32_t>(size);
+  header.EncryptedSize = EncryptedSizeOf(FStoredSize);
+  out.SetPosition(recordStart);
+  WriteRecordHeader(out, header);
+  out.SetPosition(end);
   return TRecordResult::rrWritten;
 }
 
@@ -274,8 +440,7 @@ TExtractResult ExtractRecords(TPackageReader& package, std::span<const uint8_t> 
     // leaves a part of a file where an earlier copy was.
     TTempFile temporary(std::string(".").append(target.filename().string()).append("."), target.parent_path());
     TFileStream file(temporary.Path(), TFileMode::fmOpenReadWrite);
-    if (::fchmod(file.Handle(), kExtractedMode & ~ProcessUmask()) != 0)
-      throw EStreamError("Cannot set the mode of " + temporary.Path().string());
+    GiveNewFileMode(file.Handle(), temporary.Path());
     TRestoreSink sink(file, header.StoredSize, header.UncompressedSize, events.OnInflateProgress);
     if (header.EncryptedSize > 0)
       DecryptStreamCBC(in, CipherKey(masterKey), kZeroIV,
@@ -283,8 +448,7 @@ TExtractResult ExtractRecords(TPackageReader& package, std::span<const uint8_t> 
                        header.EncryptedSize);
     sink.Finish();
     file.Close();
-    if (::rename(temporary.Path().c_str(), target.c_str()) != 0)
-      throw EStreamError("Cannot replace " + target.string() + ": " + std::strerror(errno));
+    ReplaceFile(temporary.Path(), target);
     position += header.EncryptedSize;
 
     result.Files.push_back(target);

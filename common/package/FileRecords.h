@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "package/Compression.h"
+#include "platform/Bytes.h"
 #include "package/PackageReader.h"
 #include "platform/OrderedJobs.h"
 #include "platform/Stream.h"
@@ -32,6 +33,9 @@ TRecordHeader ReadRecordHeader(TStream& in);
 // The largest file a record can hold: its encrypted size must fit an int32 too.
 inline constexpr int64_t kMaxRecordFileSize = 0x7FFFFFF0;
 
+// Larger files are compressed in pieces of this size (Prepare's comment says how).
+inline constexpr int64_t kRecordPieceSize = 1 << 20;
+
 struct TRecordSource {
   std::filesystem::path Path;
   std::string StoredName;
@@ -48,8 +52,6 @@ struct TRecordEvents {
 
 enum class TRecordResult { rrWritten, rrUnreadable, rrCancelled };
 
-class TCompressedBuffer;
-
 class EPrepareAborted : public EPaktonError {
 public:
   EPrepareAborted() : EPaktonError("Aborted") {}
@@ -57,7 +59,9 @@ public:
 
 // A record in two halves: Prepare reads and compresses the source (on any thread);
 // Write fires the events on the caller's thread in the order of a sequential run
-// (the compression progress is replayed) and appends the record.
+// (the compression progress is replayed) and appends the record. A file larger than a
+// piece is only opened by Prepare: Write compresses its pieces on worker threads while it
+// encrypts and appends the ones before, so the file is never held whole.
 class TPreparedRecord {
 public:
   explicit TPreparedRecord(TRecordSource source);
@@ -72,13 +76,18 @@ public:
   TRecordResult Write(TStream& out, std::span<const uint8_t> masterKey, const TRecordEvents& events);
 
 private:
-  enum TState { psReady, psUnopened, psReadFailed };
+  enum TState { psReady, psUnopened, psReadFailed, psInPieces };
+  TRecordResult WriteInPieces(TStream& out, std::span<const uint8_t> masterKey, const TRecordEvents& events,
+                              const TBytes& encryptedName);
+  TRecordResult WriteContents(TStream& out, std::span<const uint8_t> masterKey, const TRecordEvents& events,
+                              const TBytes& encryptedName);
+
   TRecordSource FSource;
   TState FState = psReady;
   std::unique_ptr<TFileStream> FFile;
   int64_t FSize = 0;
   int64_t FStoredSize = 0;
-  std::unique_ptr<TCompressedBuffer> FCompressed;
+  std::unique_ptr<TMemoryStream> FCompressed;
   std::vector<int> FCompressProgress;
 };
 

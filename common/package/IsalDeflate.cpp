@@ -12,12 +12,30 @@ namespace {
 // is up to a fifth larger and puts a table of about a hundred bytes before every stream.
 class TIsalEngine {
 public:
-  TIsalEngine() : FLevelBuffer(std::make_unique_for_overwrite<uint8_t[]>(kLevelBufferSize)) {
+  explicit TIsalEngine(uint16_t format = IGZIP_ZLIB)
+      : FLevelBuffer(std::make_unique_for_overwrite<uint8_t[]>(kLevelBufferSize)) {
     isal_deflate_init(&FStream);
     FStream.level = 1;
     FStream.level_buf = FLevelBuffer.get();
     FStream.level_buf_size = kLevelBufferSize;
-    FStream.gzip_flag = IGZIP_ZLIB;
+    FStream.gzip_flag = format;
+  }
+
+  // One call with room for all output; ISA-L ends a piece's flush on a byte boundary.
+  void Piece(std::span<const uint8_t> data, bool last, std::vector<uint8_t>& out) {
+    FStream.next_in = const_cast<uint8_t*>(data.data());
+    FStream.avail_in = static_cast<uint32_t>(data.size());
+    FStream.end_of_stream = last ? 1 : 0;
+    FStream.flush = last ? NO_FLUSH : SYNC_FLUSH;
+    const size_t start = out.size();
+    // Stored blocks cost 5 bytes per 64 KiB; the rest covers headers and the flush.
+    out.resize(start + data.size() + data.size() / 1024 + 4096);
+    FStream.next_out = out.data() + start;
+    FStream.avail_out = static_cast<uint32_t>(out.size() - start);
+    const bool ok = isal_deflate(&FStream) == COMP_OK && FStream.avail_in == 0 && FStream.avail_out > 0 &&
+                    (!last || FStream.internal_state.state == ZSTATE_END);
+    out.resize(out.size() - FStream.avail_out);
+    if (!ok) throw ECompressionError("Compression failed");
   }
 
   int64_t Feed(const uint8_t* in, size_t n, bool last, std::vector<uint8_t>& out, TStream& dest) {
@@ -53,8 +71,17 @@ int64_t IsalCompressStream(TStream& source, int64_t count, TStream& dest, const 
   return DeflateBlocks(engine, source, count, dest, progress);
 }
 
+void IsalDeflatePiece(std::span<const uint8_t> data, bool last, std::vector<uint8_t>& out) {
+  TIsalEngine engine(IGZIP_DEFLATE);
+  engine.Piece(data, last, out);
+}
+
 int64_t CompressStream(TStream& source, int64_t count, TStream& dest, const TPercentEvent& progress) {
   return IsalCompressStream(source, count, dest, progress);
+}
+
+void DeflatePiece(std::span<const uint8_t> data, bool last, std::vector<uint8_t>& out) {
+  IsalDeflatePiece(data, last, out);
 }
 
 }  // namespace pakton

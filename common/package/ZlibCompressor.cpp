@@ -1,4 +1,4 @@
-// CompressStream for the programs without ISA-L; a library of its own, so that a program
+// CompressStream and DeflatePiece for the programs without ISA-L; a library of its own, so that a program
 // may use both compressors without two definitions meeting.
 #include "package/Compression.h"
 
@@ -6,6 +6,10 @@ namespace pakton {
 
 int64_t CompressStream(TStream& source, int64_t count, TStream& dest, const TPercentEvent& progress) {
   return ZlibCompressStream(source, count, dest, progress);
+}
+
+void DeflatePiece(std::span<const uint8_t> data, bool last, std::vector<uint8_t>& out) {
+  ZlibDeflatePiece(data, last, out);
 }
 
 }  // namespace pakton

@@ -42,4 +42,22 @@ int64_t ZlibCompressStream(TStream& source, int64_t count, TStream& dest, const 
   return DeflateBlocks(engine, source, count, dest, progress);
 }
 
+void ZlibDeflatePiece(std::span<const uint8_t> data, bool last, std::vector<uint8_t>& out) {
+  z_stream stream{};
+  if (deflateInit2(&stream, kCompressionLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw ECompressionError("Cannot start compression");
+  stream.next_in = const_cast<uint8_t*>(data.data());
+  stream.avail_in = static_cast<uInt>(data.size());
+  const size_t start = out.size();
+  // The bound covers the final block; a sync flush adds at most an empty stored block.
+  out.resize(start + deflateBound(&stream, static_cast<uLong>(data.size())) + 16);
+  stream.next_out = out.data() + start;
+  stream.avail_out = static_cast<uInt>(out.size() - start);
+  const int status = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+  const bool done = last ? status == Z_STREAM_END : status == Z_OK && stream.avail_in == 0 && stream.avail_out > 0;
+  out.resize(out.size() - stream.avail_out);
+  deflateEnd(&stream);
+  if (!done) throw ECompressionError("Compression failed");
+}
+
 }  // namespace pakton

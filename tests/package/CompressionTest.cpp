@@ -91,6 +91,55 @@ TEST_P(CompressorTest, ProgressStartsAndEndsAtZero) {
 INSTANTIATE_TEST_SUITE_P(Both, CompressorTest, ::testing::ValuesIn(Compressors()),
                          [](const auto& named) { return named.param.first; });
 
+using TPieceDeflater = void (*)(std::span<const uint8_t>, bool, std::vector<uint8_t>&);
+
+std::vector<std::pair<std::string, TPieceDeflater>> PieceDeflaters() {
+  std::vector<std::pair<std::string, TPieceDeflater>> all{{"zlib", ZlibDeflatePiece}};
+#ifdef PAKTON_HAVE_ISAL
+  all.emplace_back("isal", IsalDeflatePiece);
+#endif
+  return all;
+}
+
+class PieceDeflaterTest : public ::testing::TestWithParam<std::pair<std::string, TPieceDeflater>> {};
+
+// Pieces deflated apart, joined behind a zlib header and closed with the combined Adler-32,
+// are one stream that zlib itself inflates, whatever the pieces hold.
+TEST_P(PieceDeflaterTest, JoinedPiecesAreOneZlibStream) {
+  const std::string random = test::PseudoRandomBytes(600000, 11);
+  const std::string text = [] {
+    std::string t;
+    while (t.size() < 500000) t += "Zeile " + std::to_string(t.size() % 7919) + " des Berichts\n";
+    return t;
+  }();
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases{
+      {"one piece", {text}},
+      {"text pieces", {text.substr(0, 200000), text.substr(200000, 100000), text.substr(300000)}},
+      {"incompressible pieces", {random.substr(0, 300000), random.substr(300000)}},
+      {"mixed, with an empty and a one-byte piece", {text, "", random, "x", std::string(70000, '\0')}},
+  };
+  for (const auto& [name, pieces] : cases) {
+    SCOPED_TRACE(name);
+    std::vector<uint8_t> stream{0x78, 0x01};
+    uint32_t adler = Adler32({});
+    std::string plain;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      const TBytes bytes = ToBytes(pieces[i]);
+      GetParam().second(bytes, i + 1 == pieces.size(), stream);
+      adler = CombineAdler32(adler, Adler32(bytes), static_cast<int64_t>(bytes.size()));
+      plain += pieces[i];
+    }
+    for (const int shift : {24, 16, 8, 0}) stream.push_back(static_cast<uint8_t>(adler >> shift));
+    EXPECT_EQ(adler, Adler32(ToBytes(plain)));
+    const std::string packed(stream.begin(), stream.end());
+    EXPECT_EQ(ZlibUncompress(packed, plain.size()), plain);
+    EXPECT_EQ(Restore(packed, static_cast<int64_t>(packed.size()), static_cast<int64_t>(plain.size())), plain);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, PieceDeflaterTest, ::testing::ValuesIn(PieceDeflaters()),
+                         [](const auto& named) { return named.param.first; });
+
 TEST(CompressionTest, PercentRoundsHalfToEven) {
   EXPECT_EQ(PercentDone(1, 8), 12);   // 12.5
   EXPECT_EQ(PercentDone(3, 8), 38);   // 37.5

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <algorithm>
 
@@ -71,6 +72,89 @@ TEST_F(FileRecordsTest, ZlibStreamAsLongAsTheFileIsStoredInstead) {
   EXPECT_EQ(record.substr(0, 8), Le32(size) + Le32(size));
   Extract(1, record, Dir / "out");
   EXPECT_EQ(ReadWholeFile(Dir / "out" / "same.bin"), bytes);
+}
+
+// Text and noise over several pieces, not a whole number of them.
+std::string ManyPiecesOfBytes() {
+  std::string bytes;
+  while (bytes.size() < 3 * kRecordPieceSize) bytes += "Abschnitt " + std::to_string(bytes.size() % 10007) + "\n";
+  return bytes + test::PseudoRandomBytes(2 * kRecordPieceSize + 12345, 31);
+}
+
+// A file compressed in pieces is one zlib stream that zlib itself inflates, behind sizes that
+// were only known at its end.
+TEST_F(FileRecordsTest, FileInManyPiecesIsOneZlibStreamAndRoundTrips) {
+  const std::string bytes = ManyPiecesOfBytes();
+  const std::string record = Record("gross.bin", bytes);
+  TMemoryStream header(record.substr(0, 16));
+  const TRecordHeader h = ReadRecordHeader(header);
+  EXPECT_EQ(h.UncompressedSize, static_cast<int32_t>(bytes.size()));
+  EXPECT_LT(h.StoredSize, h.UncompressedSize);
+  EXPECT_EQ(h.EncryptedSize, (h.StoredSize + 15) / 16 * 16);
+  const size_t contents = 20 + 8 + 16;  // "gross.bin" takes one block
+  ASSERT_EQ(record.size(), contents + static_cast<size_t>(h.EncryptedSize));
+  TMemoryStream cipher(record.substr(contents)), plain;
+  DecryptStreamCBC(cipher, std::span(kKey).first(32), kZeroIV, {}, nullptr, plain, h.EncryptedSize);
+  std::string unpacked(bytes.size(), '\0');
+  uLongf length = unpacked.size();
+  ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(unpacked.data()), &length,
+                       reinterpret_cast<const Bytef*>(plain.Data().data()), static_cast<uLong>(h.StoredSize)),
+            Z_OK);
+  EXPECT_TRUE(unpacked == bytes);
+  Extract(1, record, Dir / "out");
+  EXPECT_TRUE(ReadWholeFile(Dir / "out" / "gross.bin") == bytes);
+}
+
+// A source that fails in the middle of its pieces, or a cancel while they are written, takes
+// the part of the record already written back.
+TEST_F(FileRecordsTest, FileInPiecesFailingOrCancelledLeavesTheOutputAsItWas) {
+  struct Case {
+    std::string Name;
+    std::string CancelAt;  // the announcement answered with cancel
+    bool Shrink;           // the source loses its second half after it was opened
+    TRecordResult Expected;
+  };
+  const Case cases[] = {
+      {"source shrinks", "", true, TRecordResult::rrUnreadable},
+      {"cancel before compressing", "Kompression: big.bin", false, TRecordResult::rrCancelled},
+      {"cancel before encrypting", "Verschlüsselung: big.bin", false, TRecordResult::rrCancelled},
+  };
+  const std::string bytes = ManyPiecesOfBytes();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const fs::path source = Dir.Write("big.bin", bytes);
+    TMemoryStream out(std::string("before"));
+    out.Seek(0, TSeekOrigin::soEnd);
+    TPreparedRecord record({.Path = source, .StoredName = "big.bin"});
+    record.Prepare();
+    if (c.Shrink) fs::resize_file(source, bytes.size() / 2);
+    const TRecordEvents events{.OnCurrentAction = [&](const std::string& action) { return action == c.CancelAt; }};
+    EXPECT_EQ(record.Write(out, kKey, events), c.Expected);
+    EXPECT_EQ(out.Data(), "before");
+    EXPECT_EQ(out.Position(), 6);
+  }
+}
+
+// Large and small files prepared ahead come out in the order of the sources.
+TEST_F(FileRecordsTest, PipelineKeepsTheOrderOfLargeAndSmallFiles) {
+  const std::string large = ManyPiecesOfBytes();
+  std::vector<TRecordSource> sources;
+  std::vector<std::string> contents;
+  for (int i = 0; i < 12; ++i) {
+    const std::string name = "f" + std::to_string(i) + ".bin";
+    contents.push_back(i % 4 == 1 ? large.substr(static_cast<size_t>(i)) : "klein " + std::to_string(i));
+    sources.push_back({.Path = Dir.Write(name, contents.back()), .StoredName = name});
+  }
+  TRecordPipeline pipeline(sources);
+  TMemoryStream out;
+  for (size_t i = 0; i < sources.size(); ++i)
+    ASSERT_EQ(pipeline.Take(i)->Write(out, kKey, {}), TRecordResult::rrWritten);
+  const TExtractResult result = Extract(12, out.Data(), Dir / "out");
+  ASSERT_EQ(result.Files.size(), sources.size());
+  for (size_t i = 0; i < sources.size(); ++i) {
+    EXPECT_EQ(result.Files[i], Dir / "out" / sources[i].StoredName);
+    EXPECT_TRUE(ReadWholeFile(result.Files[i]) == contents[i]) << i;
+  }
 }
 
 // A link waiting in the target folder must not carry the file elsewhere.
