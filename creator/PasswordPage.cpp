@@ -243,6 +243,8 @@ QStringList TPasswordPage::Passwords() const {
   return passwords;
 }
 
+QString TPasswordPage::Password() const { return edtpwd->text(); }
+
 std::optional<QString> TPasswordPage::Propose() {
   const TPasswordProposal proposal = ProposePassword(Generator());
   if (!proposal.Message.empty()) {

@@ -33,6 +33,8 @@ public:
   // Entering the page: an empty page gets a generated password when the generator is on.
   void EnterPage();
   QStringList Passwords() const;
+  // The password of the first field, as typed.
+  QString Password() const;
   bool ListModified() const { return FListModified; }
   // The list's save dialog; true when the list was written.
   bool SavePasswordList();

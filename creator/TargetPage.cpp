@@ -3,6 +3,10 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QFormLayout>
+#include <QVBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -10,6 +14,7 @@
 #include <chrono>
 
 #include "creator/ClickableLabel.h"
+#include "creator/MailPanel.h"
 #include "creator/NamedControls.h"
 #include "gui/QtConvert.h"
 
@@ -53,8 +58,10 @@ TTargetPage::TTargetPage(const TCreatorSession& session, TCreatorServices& servi
   choices->addWidget(rbAbsolut);
   choices->addStretch(1);
   layout->addLayout(choices, 2, 0, 1, 2);
+  layout->addWidget(BuildOutputForms(), 3, 0, 1, 2);
+  layout->addWidget(BuildMail(), 4, 0, 1, 4);
   layout->setColumnStretch(1, 1);
-  layout->setRowStretch(3, 1);
+  layout->setRowStretch(5, 1);
   PathInfoToggled(false);
 
   FBlink->setInterval(kBlinkMilliseconds);
@@ -112,6 +119,90 @@ void TTargetPage::ShowTargetState(bool blinking) {
 bool TTargetPage::SavePathInfo() const { return cbSavePathInfo->isChecked(); }
 
 bool TTargetPage::RelativePaths() const { return rbRelativ->isChecked(); }
+
+QWidget* TTargetPage::BuildOutputForms() {
+  auto* group = new QGroupBox(QStringLiteral("Kompression / Sonderformat"), this);
+  group->setObjectName(QStringLiteral("rgKompression"));
+  auto* layout = new QHBoxLayout(group);
+  const auto add = [group, layout](const char* name, const char* caption) {
+    auto* button = new QRadioButton(QString::fromUtf8(caption), group);
+    button->setObjectName(QString::fromLatin1(name));
+    layout->addWidget(button);
+    return button;
+  };
+  rbBelassen = add("rbBelassen", "keine");
+  rbZIP = add("rbZIP", "ZIP-Archiv");
+  rbcab = add("rbcab", "CAB-Archiv");
+  rbUnusableExe = add("rbUnusableExe", "QLVP (Viewer erforderlich)");
+  rbUnusableExe->setToolTip(QStringLiteral(
+      "Spezielles Pakton Datei-Format. Empfänger benötigt den Pakton Viewer und kann die Empfangene Datei "
+      "einfach auf den Viewer ziehen.  "));
+  rbUnusableExe->setChecked(true);
+  layout->addStretch(1);
+  return group;
+}
+
+QWidget* TTargetPage::BuildMail() {
+  auto* box = new QWidget(this);
+  auto* layout = new QGridLayout(box);
+  layout->setContentsMargins(0, 0, 0, 0);
+  cbSendMail = NewCheckBox(box, "cbSendMail", "Paket nach dem Erstellen als E-Mail versenden?");
+  btnMailBearbeiten = NewButton(box, "btnMailBearbeiten", "E-Mail bearbeiten");
+  gbMailInfo = new QGroupBox(QStringLiteral("E-Mail Information"), box);
+  gbMailInfo->setObjectName(QStringLiteral("gbMailInfo"));
+  auto* info = new QFormLayout(gbMailInfo);
+  lblEmpfaenger = new QLabel(gbMailInfo);
+  lblEmpfaenger->setObjectName(QStringLiteral("lblEmpfaenger"));
+  lblBetreff = new QLabel(gbMailInfo);
+  lblBetreff->setObjectName(QStringLiteral("lblBetreff"));
+  lblText = new QLabel(gbMailInfo);
+  lblText->setObjectName(QStringLiteral("lblText"));
+  info->addRow(QStringLiteral("Empfänger vorhanden?"), lblEmpfaenger);
+  info->addRow(QStringLiteral("Betreff vorhanden?"), lblBetreff);
+  info->addRow(QStringLiteral("Text vorhanden?"), lblText);
+  FMailPanel = new TMailPanel(FSession, FServices, box);
+  FMailPanel->hide();
+  layout->addWidget(cbSendMail, 0, 0);
+  layout->addWidget(btnMailBearbeiten, 0, 1);
+  layout->addWidget(gbMailInfo, 1, 0, 1, 2);
+  layout->addWidget(FMailPanel, 2, 0, 1, 3);
+  layout->setColumnStretch(2, 1);
+  gbMailInfo->hide();
+  connect(cbSendMail, &QCheckBox::toggled, this, [this](bool on) {
+    gbMailInfo->setVisible(on);
+    emit TargetChanged();
+  });
+  connect(btnMailBearbeiten, &QPushButton::clicked, this, [this] { FMailPanel->setVisible(!FMailPanel->isVisible()); });
+  connect(FMailPanel, &TMailPanel::Closed, this, [this] {
+    FMailPanel->hide();
+    UpdateMailInfo();
+  });
+  UpdateMailInfo();
+  return box;
+}
+
+void TTargetPage::UpdateMailInfo() {
+  const TMailFields fields = FMailPanel->Fields();
+  const auto show = [](QLabel* label, bool yes) {
+    label->setText(yes ? QStringLiteral("JA") : QStringLiteral("NEIN"));
+    label->setStyleSheet(QString::fromLatin1(yes ? kGreen : kRed));
+  };
+  show(lblEmpfaenger, !fields.To.empty() || !fields.Cc.empty() || !fields.Bcc.empty());
+  show(lblBetreff, !fields.Subject.empty());
+  show(lblText, !fields.Body.empty());
+}
+
+TOutputForm TTargetPage::OutputForm() const {
+  if (rbZIP->isChecked()) return TOutputForm::ofZip;
+  if (rbcab->isChecked()) return TOutputForm::ofCab;
+  if (rbBelassen->isChecked()) return TOutputForm::ofExe;
+  return TOutputForm::ofViewer;
+}
+
+std::optional<TMailFields> TTargetPage::Mail() const {
+  if (!cbSendMail->isChecked()) return std::nullopt;
+  return FMailPanel->Fields();
+}
 
 void TTargetPage::PathInfoToggled(bool on) {
   rbRelativ->setVisible(on);

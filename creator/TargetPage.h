@@ -7,9 +7,12 @@
 
 #include "creator/CreatorServices.h"
 #include "creator/CreatorSession.h"
+#include "creator/PackageCreation.h"
 #include "creator/PackageName.h"
 
 class QCheckBox;
+class QGroupBox;
+class QLabel;
 class QPushButton;
 class QRadioButton;
 class QTimer;
@@ -17,6 +20,7 @@ class QTimer;
 namespace pakton {
 
 class TClickableLabel;
+class TMailPanel;
 
 class TTargetPage : public QWidget {
   Q_OBJECT
@@ -34,11 +38,19 @@ public:
   bool SavePathInfo() const;
   bool RelativePaths() const;
 
+  // "Kompression / Sonderformat".
+  TOutputForm OutputForm() const;
+  // The mail's fields when the package is to be sent by mail.
+  std::optional<TMailFields> Mail() const;
+
 signals:
   void TargetChanged();
 
 private:
+  QWidget* BuildOutputForms();
+  QWidget* BuildMail();
   void PathInfoToggled(bool on);
+  void UpdateMailInfo();
 
   const TCreatorSession& FSession;
   TCreatorServices& FServices;
@@ -54,6 +66,17 @@ private:
   QCheckBox* cbSavePathInfo;
   QRadioButton* rbRelativ;
   QRadioButton* rbAbsolut;
+  QRadioButton* rbBelassen;
+  QRadioButton* rbZIP;
+  QRadioButton* rbcab;
+  QRadioButton* rbUnusableExe;
+  QCheckBox* cbSendMail;
+  QPushButton* btnMailBearbeiten;
+  QGroupBox* gbMailInfo;
+  QLabel* lblEmpfaenger;
+  QLabel* lblBetreff;
+  QLabel* lblText;
+  TMailPanel* FMailPanel;
 };
 
 }  // namespace pakton

@@ -5,14 +5,17 @@
 #include <QCoreApplication>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "creator/AdminTab.h"
+#include "creator/CreationWorker.h"
 #include "creator/ElevatedRestart.h"
 #include "creator/FilesPage.h"
+#include "creator/FinishPage.h"
 #include "creator/GeneralTab.h"
 #include "creator/PageFrame.h"
 #include "creator/PasswordPage.h"
@@ -21,8 +24,10 @@
 #include "creator/StartupArguments.h"
 #include "creator/TargetPage.h"
 #include "creator/WizardToolbar.h"
+#include "gui/Processes.h"
 #include "gui/QtConvert.h"
 #include "gui/SingleInstance.h"
+#include "platform/Shell.h"
 
 namespace pakton {
 
@@ -58,6 +63,7 @@ TfmMain::TfmMain(TCreatorServices& services, TCreatorEnvironment environment, QW
   BuildPages();
   ConnectToolbar();
   ConnectSteps();
+  ConnectCreation();
   FRestart = new TElevatedRestart(this);
   connect(FRestart, &TElevatedRestart::Started, this, &QWidget::close);
   connect(FRestart, &TElevatedRestart::Failed, this,
@@ -97,12 +103,9 @@ void TfmMain::BuildSteps() {
   fill(wsTarget, FTargetPage);
   FPasswordPage = new TPasswordPage(FSession, FServices);
   fill(wsPasswort, FPasswordPage);
-  auto* finish = new QWidget;
-  auto* finishLayout = new QVBoxLayout(finish);
-  finishLayout->addWidget(new QLabel(QStringLiteral("Durchgeführte Aktionen"), finish));
-  FResultLog = new TResultLog(finish);
-  finishLayout->addWidget(FResultLog, 1);
-  fill(wsFinish, finish);
+  FFinishPage = new TFinishPage;
+  FResultLog = FFinishPage->Log();
+  fill(wsFinish, FFinishPage);
 }
 
 void TfmMain::ConnectSteps() {
@@ -199,6 +202,8 @@ void TfmMain::UpdateFacts() {
   facts.GenerateName = FSession.Settings().GeneratePaketName;
   facts.PasswordValid = FPasswordPage->IsPasswordValid(FSession.Settings().Generator.PwdMinLength());
   facts.DropBusy = FFilesPage->Resolving();
+  facts.CreationBusy = FCreation && FCreation->Running();
+  facts.Mailing = FTargetPage->Mail().has_value();
 }
 
 void TfmMain::UpdateToolbar() {
@@ -212,21 +217,34 @@ void TfmMain::Next() {
   const TWizardState before = FWizard.State();
   // An unsaved password list is decided when "Weiter" is pressed; it does not disable the button.
   FWizard.Facts.PasswordListChanged = FPasswordPage->ListModified();
-  // Starting a creation and testing the package come with the creation step.
-  FWizard.Next();
+  const TWizardAction action = FWizard.Next();
   FWizard.Facts.PasswordListChanged = false;
+  if (FWizard.State() == wsFinish && before != wsFinish) FFinishPage->ResetResult();
   ShowPage(FWizard.State());
   if (FWizard.State() == wsPasswort && before != wsPasswort) FPasswordPage->EnterPage();
+  Perform(action);
 }
 
 void TfmMain::FastJump() {
   UpdateFacts();
-  FWizard.FastJump();
+  const TWizardState before = FWizard.State();
+  const TWizardAction action = FWizard.FastJump();
+  if (FWizard.State() == wsFinish && before != wsFinish) FFinishPage->ResetResult();
   ShowPage(FWizard.State());
+  Perform(action);
+}
+
+void TfmMain::Perform(TWizardAction action) {
+  switch (action) {
+    case TWizardAction::waStartCreation: StartCreation(); break;
+    case TWizardAction::waTest: TestPackage(); break;
+    case TWizardAction::waNone: break;
+  }
 }
 
 void TfmMain::Quit() {
-  if (FFilesPage->Resolving()) FFilesPage->CancelResolving();
+  if (FCreation->Running()) FCreation->Cancel();
+  else if (FFilesPage->Resolving()) FFilesPage->CancelResolving();
   else close();
 }
 
@@ -275,6 +293,13 @@ void TfmMain::RunElevationCommand() {
 }
 
 void TfmMain::closeEvent(QCloseEvent* event) {
+  if (FCreation->Running()) {
+    // The run stops first; the window closes when it has.
+    FCloseWhenIdle = true;
+    FCreation->Cancel();
+    event->ignore();
+    return;
+  }
   if (FFilesPage->Resolving()) {
     // The scan stops first; the window closes when it has.
     FCloseWhenIdle = true;
@@ -301,6 +326,89 @@ void TfmMain::keyPressEvent(QKeyEvent* event) {
 
 void TfmMain::ShowMessage(const std::string& text, TMessageKind kind) {
   FServices.Boxes.Show(ToQString(text), kBoxCaption, IconOf(kind));
+}
+
+void TfmMain::ConnectCreation() {
+  FCreation = new TCreationWorker(this);
+  FOwnStarter = std::make_unique<TQtProcessStarter>();
+  FStarter = FOwnStarter.get();
+  connect(FCreation, &TCreationWorker::Processing, FFinishPage, &TFinishPage::ShowProcessing);
+  connect(FCreation, &TCreationWorker::Action, FFinishPage, &TFinishPage::ShowAction);
+  connect(FCreation, &TCreationWorker::LogLine, this, &TfmMain::AddLogLine);
+  connect(FCreation, &TCreationWorker::Counters, FFinishPage, &TFinishPage::ShowCounters);
+  connect(FCreation, &TCreationWorker::Progress, FFinishPage, &TFinishPage::ShowProgress);
+  connect(FCreation, &TCreationWorker::FileDone, FFinishPage, &TFinishPage::FileDone);
+  connect(FCreation, &TCreationWorker::Finished, this, &TfmMain::CreationFinished);
+}
+
+TPackageCreationInputs TfmMain::CreationInputs() const {
+  const TCreatorSettings& settings = FSession.Settings();
+  TPackageCreationInputs inputs;
+  inputs.Extractor = FSession.Extractor();
+  inputs.Theme = *FSession.Theme();
+  inputs.ThemeFile = FSession.ThemeFile();
+  inputs.Target = ToPath(FTargetPage->Target());
+  inputs.SourceFiles = FFilesPage->List().Paths();
+  inputs.SavePathInfo = FTargetPage->SavePathInfo();
+  inputs.RelativePaths = FTargetPage->RelativePaths();
+  for (const QString& password : FPasswordPage->Passwords()) inputs.Passwords.emplace_back(ToUtf8(password));
+  const QString password = FPasswordPage->Password().trimmed();
+  if (inputs.Passwords.empty() && !password.isEmpty()) inputs.Passwords.emplace_back(ToUtf8(password));
+  inputs.FilesNotToCompress = settings.Kompression;
+  inputs.UseNotToCompressList = settings.KompressionsStatus;
+  inputs.StartAfterInstall = FFilesPage->List().ExecuteFile();
+  inputs.IsInstaller = FFilesPage->List().Installer();
+  inputs.Output = FTargetPage->OutputForm();
+  inputs.Signing = {settings.Sign, settings.SignTool, settings.SignCommand};
+  inputs.Mail = FTargetPage->Mail();
+  inputs.UsageLog = FSession.UsageLog();
+  inputs.DecimalSeparator = QLocale().decimalPoint().at(0).toLatin1();
+  return inputs;
+}
+
+void TfmMain::StartCreation() {
+  if (FCreation->Running()) return;
+  FWizard.CreationStarted();
+  FFinishPage->RunStarted();
+  FCreation->Start(CreationInputs());
+  UpdateToolbar();
+}
+
+void TfmMain::CreationFinished() {
+  const TPackageCreationResult& result = FCreation->Result();
+  if (!result.Output.empty() && std::filesystem::exists(result.Output)) FFinishPage->ShowOutput(result.Output);
+  FFinishPage->RunEnded(result.Outcome);
+  if (result.Outcome == TCreationOutcome::coFailed)
+    FServices.Boxes.Show(QStringLiteral("Fehler beim Erstellen des Pakets!"), kBoxCaption, TBoxIcon::biError);
+  if (result.NoMailClient) FServices.Boxes.Show(ToQString(kNoMailClient), kBoxCaption, TBoxIcon::biError);
+  UpdateFacts();
+  FWizard.CreationEnded(result.Succeeded());
+  UpdateToolbar();
+  if (FCloseWhenIdle) QTimer::singleShot(0, this, &QWidget::close);
+}
+
+// The package as the recipient gets it: a program runs until it ends, any other form opens
+// in the application the desktop has for it.
+void TfmMain::TestPackage() {
+  if (FTest && FTest->Running()) return;
+  const std::filesystem::path output = FFinishPage->Output();
+  std::error_code error;
+  if (output.empty() || !std::filesystem::exists(output, error)) {
+    FWizard.TestDone();
+    UpdateToolbar();
+    return;
+  }
+  if (output.extension() != ".exe") {
+    ShellOpen(output.string());
+    FWizard.TestDone();
+    UpdateToolbar();
+    return;
+  }
+  FTest = FStarter->Start(PathToQString(output), {});
+  FTest->OnFinished = [this](int) {
+    FWizard.TestDone();
+    UpdateToolbar();
+  };
 }
 
 }  // namespace pakton

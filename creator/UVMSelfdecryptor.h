@@ -11,6 +11,7 @@
 
 #include "creator/CreatorServices.h"
 #include "creator/CreatorSession.h"
+#include "creator/PackageCreation.h"
 #include "creator/WizardNavigator.h"
 #include "creator/WizardPages.h"
 
@@ -19,7 +20,11 @@ class QStackedWidget;
 
 namespace pakton {
 
+class TCreationWorker;
 class TElevatedRestart;
+class TFinishPage;
+class TProcessStarter;
+class TStartedProcess;
 class TFilesPage;
 class TPageFrame;
 class TPasswordPage;
@@ -54,6 +59,11 @@ public:
   // Saves, then starts the program again with administrator rights and the command.
   void RestartElevated(const QString& command);
 
+  // "Testen" starts packages through starter instead of QProcess.
+  void UseProcessStarter(TProcessStarter& starter) { FStarter = &starter; }
+  // What the pages hold now, as a creation run takes it.
+  TPackageCreationInputs CreationInputs() const;
+
 signals:
   // The command of "-elev=" has run once the window was first shown.
   void ElevationCommandDone();
@@ -81,6 +91,10 @@ private:
   void ApplyHintDuration(int seconds);
   void RunElevationCommand();
   void ShowMessage(const std::string& text, TMessageKind kind);
+  void ConnectCreation();
+  void StartCreation();
+  void CreationFinished();
+  void TestPackage();
 
   TCreatorServices& FServices;
   TCreatorSession FSession;
@@ -100,6 +114,11 @@ private:
   TResultLog* FResultLog = nullptr;
   TWizardToolbar* FToolbar = nullptr;
   TElevatedRestart* FRestart = nullptr;
+  TFinishPage* FFinishPage = nullptr;
+  TCreationWorker* FCreation = nullptr;
+  std::unique_ptr<TProcessStarter> FOwnStarter;
+  TProcessStarter* FStarter = nullptr;
+  std::unique_ptr<TStartedProcess> FTest;  // the package "Testen" started
 };
 
 }  // namespace pakton

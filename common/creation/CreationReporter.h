@@ -12,6 +12,8 @@ public:
 
   // One announcement: an action of the writer, a file being packed, a package of a series.
   virtual void Log(const std::string& line) = 0;
+  // The writer starts on a file: how many the package has and how many are done.
+  virtual void FileCounts(int /*toProcess*/, int /*processed*/) {}
   // 0..100 of the current step (compression, encryption, key table, generation).
   virtual void Progress(int percent) = 0;
   // A failure, or a file the writer had to leave out.

@@ -28,7 +28,8 @@ void TCreationRun::AttachHandlers() {
     FReporter.Log(action);
     cancel = FReporter.CancelRequested();
   };
-  sdf.OnNewFile = [this](TSelfdecryptor&, int, int, const std::string& fileName, bool& cancel) {
+  sdf.OnNewFile = [this](TSelfdecryptor&, int toProcess, int processed, const std::string& fileName, bool& cancel) {
+    FReporter.FileCounts(toProcess, processed);
     FReporter.Log("Bearbeite: " + std::filesystem::path(fileName).filename().string());
     cancel = FReporter.CancelRequested();
   };

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Errors.h"
+
 namespace pakton {
 
 // Folder + the file name up to its first "." + k + the extension from the last ".":
@@ -21,5 +23,14 @@ TArchiveKind ArchiveKindFromText(std::string_view text);
 // the archive is sound. Returns the path of the output: the archive, or the package when no
 // archive was asked for or it could not be made. A missing package leaves nothing.
 std::filesystem::path ArchivePackage(const std::filesystem::path& package, TArchiveKind kind);
+
+// The form only the viewer opens: the package moved to the ".qlvp" of its name (an earlier
+// one replaced) with its first 100 bytes overwritten by '|', so it no longer starts, and
+// mode 0644. Returns the new path; throws EOutputError with the reason.
+class EOutputError : public EPaktonError {
+public:
+  using EPaktonError::EPaktonError;
+};
+std::filesystem::path ConvertToViewerForm(const std::filesystem::path& package);
 
 }  // namespace pakton

@@ -12,8 +12,14 @@ namespace pakton {
 
 namespace {
 
-// Blank-separated words; double quotes keep blanks inside a word and are dropped.
-std::vector<std::string> Words(std::string_view text) {
+constexpr std::pair<std::string_view, std::filesystem::path TSignerIdentity::*> kSwitches[] = {
+    {"--cert", &TSignerIdentity::Cert},     {"--key", &TSignerIdentity::Key},
+    {"--pkcs12", &TSignerIdentity::Pkcs12}, {"--chain", &TSignerIdentity::Chain},
+    {"--pass-file", &TSignerIdentity::PassFile}};
+
+}  // namespace
+
+std::vector<std::string> SplitCommandWords(std::string_view text) {
   std::vector<std::string> words;
   std::string word;
   bool quoted = false, inWord = false;
@@ -33,16 +39,9 @@ std::vector<std::string> Words(std::string_view text) {
   return words;
 }
 
-constexpr std::pair<std::string_view, std::filesystem::path TSignerIdentity::*> kSwitches[] = {
-    {"--cert", &TSignerIdentity::Cert},     {"--key", &TSignerIdentity::Key},
-    {"--pkcs12", &TSignerIdentity::Pkcs12}, {"--chain", &TSignerIdentity::Chain},
-    {"--pass-file", &TSignerIdentity::PassFile}};
-
-}  // namespace
-
 std::optional<TSignerIdentity> SignerFromSettings(bool sign, std::string_view command) {
   if (!sign || Trim(command).empty()) return std::nullopt;
-  const std::vector<std::string> words = Words(command);
+  const std::vector<std::string> words = SplitCommandWords(command);
   TSignerIdentity identity;
   for (size_t i = 0; i < words.size(); ++i) {
     const auto match = [&](const auto& entry) { return entry.first == words[i]; };

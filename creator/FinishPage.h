@@ -1,0 +1,66 @@
+#pragma once
+// The last step while and after a package is made: what the writer does and how far it
+// is, the actions done (newest on top), the outcome, and the file made with a way to show
+// it in the file manager. The colours of the outcome go after a three-second count-down.
+
+#include <QWidget>
+
+#include <filesystem>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+namespace pakton {
+
+class TResultLog;
+enum class TCreationOutcome;
+
+class TFinishPage : public QWidget {
+  Q_OBJECT
+public:
+  explicit TFinishPage(QWidget* parent = nullptr);
+
+  // Shows a file selected in its folder; the desktop's file manager unless a test says otherwise.
+  std::function<bool(const std::filesystem::path&)> OnShowItem;
+
+  TResultLog* Log() const { return FLog; }
+  // Entering the step or starting a run: no output shown, nothing in progress.
+  void ResetResult();
+  void RunStarted();
+  void ShowProcessing();
+  void ShowAction(const QString& action);
+  void ShowCounters(int toProcess, int processed);
+  void ShowProgress(int percent);
+  void FileDone();
+  void ShowOutput(const std::filesystem::path& output);
+  // The closing line with its colours, then the count-down.
+  void RunEnded(TCreationOutcome outcome);
+  std::filesystem::path Output() const { return FOutput; }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void ShowRunning(bool running);
+  void SetLogColours(const char* style);
+  void ShowOutputInFolder();
+
+  std::filesystem::path FOutput;
+  QTimer* countdown;
+
+  QLabel* lblAktion;
+  QLabel* lblFilesToProcess;
+  QLabel* lblFilesProcessed;
+  QProgressBar* pbFortschritt;
+  QLabel* lblFertig;
+  TResultLog* FLog;
+  QLabel* lblSpeicherort;
+  QLineEdit* edtLocalFile;
+  QPushButton* btnAnzeigeExplorer;
+};
+
+}  // namespace pakton

@@ -1,0 +1,50 @@
+#include "creator/QrCode.h"
+
+#include <zint.h>
+
+#include <cstring>
+#include <memory>
+#include <system_error>
+
+namespace pakton {
+
+namespace {
+
+constexpr int kEccLevelM = 2;
+constexpr int kQuietModules = 4;
+constexpr float kPixelsPerModule = 4.0f;  // zint draws two pixels per module at scale 1
+
+struct TSymbolDeleter {
+  void operator()(zint_symbol* symbol) const { ZBarcode_Delete(symbol); }
+};
+
+}  // namespace
+
+void SaveQrCodePng(const std::string& text, const std::filesystem::path& file) {
+  std::unique_ptr<zint_symbol, TSymbolDeleter> symbol(ZBarcode_Create());
+  if (!symbol) throw EQrCodeError("QR-Code: kein Speicher");
+  symbol->symbology = BARCODE_QRCODE;
+  symbol->input_mode = DATA_MODE;  // the link's bytes as they are
+  symbol->option_1 = kEccLevelM;
+  symbol->whitespace_width = kQuietModules;
+  symbol->whitespace_height = kQuietModules;
+  symbol->output_options = BARCODE_NO_QUIET_ZONES;  // exactly the four modules above
+  symbol->scale = kPixelsPerModule / 2;
+  const std::string name = file.string();
+  if (name.size() >= sizeof(symbol->outfile)) throw EQrCodeError("QR-Code: Dateiname zu lang: " + name);
+  std::memcpy(symbol->outfile, name.c_str(), name.size() + 1);
+  const int result = ZBarcode_Encode_and_Print(symbol.get(), reinterpret_cast<const unsigned char*>(text.data()),
+                                               static_cast<int>(text.size()), 0);
+  if (result >= ZINT_ERROR) throw EQrCodeError(std::string("QR-Code: ") + symbol->errtxt);
+}
+
+std::filesystem::path FreeQrCodePath(const std::filesystem::path& output) {
+  std::filesystem::path candidate = output;
+  candidate.replace_extension(".png");
+  std::error_code error;
+  for (int k = 1; std::filesystem::exists(candidate, error); ++k)
+    candidate = output.parent_path() / (output.stem().string() + "_" + std::to_string(k) + ".png");
+  return candidate;
+}
+
+}  // namespace pakton

@@ -1,0 +1,24 @@
+#pragma once
+// The QR code of a share link as a PNG picture: error correction level M and a quiet zone
+// of four modules, so phones read it from a screen or a print.
+
+#include <filesystem>
+#include <string>
+
+#include "platform/Errors.h"
+
+namespace pakton {
+
+class EQrCodeError : public EPaktonError {
+public:
+  using EPaktonError::EPaktonError;
+};
+
+// Writes the picture of text to file (replaced); throws EQrCodeError when the code cannot
+// be made or written.
+void SaveQrCodePng(const std::string& text, const std::filesystem::path& file);
+
+// Next to output: its name with ".png", or with "_1.png", "_2.png", ... when taken.
+std::filesystem::path FreeQrCodePath(const std::filesystem::path& output);
+
+}  // namespace pakton
