@@ -6,8 +6,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 #include "crypto/AES256.h"
 #include "crypto/AESCBC.h"
@@ -398,23 +404,60 @@ TRecordResult WriteFileRecord(TStream& out, const TRecordSource& source, std::sp
   return record.Write(out, masterKey, events);
 }
 
-TExtractResult ExtractRecords(TPackageReader& package, std::span<const uint8_t> masterKey,
-                              const std::filesystem::path& targetFolder, const TExtractEvents& events) {
+namespace {
+
+// What the reading side hands to the writing side, in the order a sequential run has it.
+struct TExtractItem {
+  enum TKind { ekRecord, ekDecryptProgress, ekInflateProgress, ekData, ekEnd, ekError, ekDone };
+  TKind Kind = ekDone;
+  std::string Name;  // ekRecord
+  TRecordHeader Header;
+  int Percent = 0;
+  TBytes Data;
+  std::exception_ptr Error;
+};
+
+// The writing side has ended (a cancel, a failure): the reading side stops at its next item.
+class EExtractStopped : public EPaktonError {
+public:
+  EExtractStopped() : EPaktonError("Stopped") {}
+};
+
+class TExtractItemSink {
+public:
+  virtual ~TExtractItemSink() = default;
+  // Throws EExtractStopped once the writing side has ended.
+  virtual void Take(TExtractItem item) = 0;
+};
+
+// Passes the restored bytes of a record on as data items.
+class TDataItemStream : public TStream {
+public:
+  explicit TDataItemStream(TExtractItemSink& sink) : FSink(sink) {}
+  size_t Read(void*, size_t) override { throw EStreamError("Stream read error"); }
+  size_t Write(const void* buffer, size_t count) override {
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
+    FSink.Take({.Kind = TExtractItem::ekData, .Data = TBytes(bytes, bytes + count)});
+    return count;
+  }
+  int64_t Seek(int64_t, TSeekOrigin) override { throw EStreamError("Invalid stream position"); }
+  void SetSize(int64_t) override { throw EStreamError("Stream write error"); }
+
+private:
+  TExtractItemSink& FSink;
+};
+
+// The reading side: reads, decrypts and inflates the records one after the other.
+void ReadRecords(TPackageReader& package, std::span<const uint8_t> masterKey, TExtractItemSink& sink) {
   TBufferedReader in(package.Stream());
   const int64_t end = package.StubLength() + package.FilesSectionLength();
   in.SetPosition(package.StubLength());
   const int32_t count = in.ReadInt32();
   if (count < 0) throw EPackageError("Damaged package");
   int64_t position = package.StubLength() + 4;
-
-  TExtractResult result;
   // A count larger than the records present (a source left out by an older writer)
   // ends the loop at the end of the section.
   for (int32_t i = 0; i < count && position < end; ++i) {
-    if (events.Cancelled && events.Cancelled()) {
-      result.Cancelled = true;
-      break;
-    }
     if (end - position < kRecordHeaderSize + 4) throw EPackageError("Damaged package");
     in.SetPosition(position);
     const TRecordHeader header = ReadRecordHeader(in);
@@ -429,33 +472,205 @@ TExtractResult ExtractRecords(TPackageReader& package, std::span<const uint8_t> 
     TBytes encryptedName(static_cast<size_t>(nameLength));
     in.ReadBuffer(encryptedName.data(), encryptedName.size());
     const TSecretBytes nameBytes = DecryptBytesCBC(encryptedName, masterKey);
-    const std::string name = CodePointsToUtf8(Utf8ToCodePoints(
+    std::string name = CodePointsToUtf8(Utf8ToCodePoints(
         std::string_view(reinterpret_cast<const char*>(nameBytes.data()), nameBytes.size()),
         TInvalidText::itReplace));
     position += nameLength;
-    if (events.OnRecordStart) events.OnRecordStart(name);
+    sink.Take({.Kind = TExtractItem::ekRecord, .Name = std::move(name), .Header = header});
 
-    const std::filesystem::path target = TargetPathOf(targetFolder, name);
-    // Written beside its place and renamed when whole: a damaged record or a full disk never
-    // leaves a part of a file where an earlier copy was.
-    TTempFile temporary(std::string(".").append(target.filename().string()).append("."), target.parent_path());
-    TFileStream file(temporary.Path(), TFileMode::fmOpenReadWrite);
-    GiveNewFileMode(file.Handle(), temporary.Path());
-    TRestoreSink sink(file, header.StoredSize, header.UncompressedSize, events.OnInflateProgress);
+    const auto progress = [&sink](TExtractItem::TKind kind) {
+      return [&sink, kind](int percent) { sink.Take({.Kind = kind, .Percent = percent}); };
+    };
+    TDataItemStream data(sink);
+    TRestoreSink restore(data, header.StoredSize, header.UncompressedSize, progress(TExtractItem::ekInflateProgress));
     if (header.EncryptedSize > 0)
       DecryptStreamCBC(in, CipherKey(masterKey), kZeroIV,
-                       PercentProgress(events.OnDecryptProgress, header.EncryptedSize), nullptr, sink,
-                       header.EncryptedSize);
-    sink.Finish();
-    file.Close();
-    ReplaceFile(temporary.Path(), target);
+                       PercentProgress(progress(TExtractItem::ekDecryptProgress), header.EncryptedSize), nullptr,
+                       restore, header.EncryptedSize);
+    restore.Finish();
     position += header.EncryptedSize;
-
-    result.Files.push_back(target);
-    if (header.StartFlag) result.StartFile = target;
-    result.ExtractedSize += header.EncryptedSize;
+    sink.Take({.Kind = TExtractItem::ekEnd});
   }
-  return result;
+  sink.Take({.Kind = TExtractItem::ekDone});
+}
+
+// Runs the reading side and hands every failure on as an item.
+void ReadRecordsInto(TPackageReader& package, std::span<const uint8_t> masterKey, TExtractItemSink& sink) {
+  try {
+    ReadRecords(package, masterKey, sink);
+  } catch (const EExtractStopped&) {
+  } catch (...) {
+    try {
+      sink.Take({.Kind = TExtractItem::ekError, .Error = std::current_exception()});
+    } catch (const EExtractStopped&) {
+    }
+  }
+}
+
+// The writing side: creates the files, each beside its place and renamed when whole, so a
+// damaged record or a full disk never leaves a part of a file where an earlier copy was.
+class TRecordFiles {
+public:
+  TRecordFiles(const std::filesystem::path& targetFolder, const TExtractEvents& events)
+      : FTargetFolder(targetFolder), FEvents(events) {}
+
+  // Returns false when the extraction is over: all records done, or cancelled.
+  bool Handle(TExtractItem& item) {
+    switch (item.Kind) {
+      case TExtractItem::ekRecord:
+        if (Cancelled()) return false;
+        Begin(item);
+        break;
+      case TExtractItem::ekDecryptProgress:
+        if (FEvents.OnDecryptProgress) FEvents.OnDecryptProgress(item.Percent);
+        break;
+      case TExtractItem::ekInflateProgress:
+        if (FEvents.OnInflateProgress) FEvents.OnInflateProgress(item.Percent);
+        break;
+      case TExtractItem::ekData:
+        FFile->WriteBuffer(item.Data.data(), item.Data.size());
+        break;
+      case TExtractItem::ekEnd:
+        Complete();
+        break;
+      case TExtractItem::ekError:
+        if (Cancelled()) return false;
+        std::rethrow_exception(item.Error);
+      case TExtractItem::ekDone:
+        return false;
+    }
+    return true;
+  }
+
+  TExtractResult& Result() { return FResult; }
+
+private:
+  bool Cancelled() {
+    if (FEvents.Cancelled && FEvents.Cancelled()) FResult.Cancelled = true;
+    return FResult.Cancelled;
+  }
+
+  void Begin(const TExtractItem& item) {
+    if (FEvents.OnRecordStart) FEvents.OnRecordStart(item.Name);
+    FHeader = item.Header;
+    FTarget = TargetPathOf(FTargetFolder, item.Name);
+    FTemporary.emplace(std::string(".").append(FTarget.filename().string()).append("."), FTarget.parent_path());
+    FFile.emplace(FTemporary->Path(), TFileMode::fmOpenReadWrite);
+    GiveNewFileMode(FFile->Handle(), FTemporary->Path());
+  }
+
+  void Complete() {
+    FFile->Close();
+    ReplaceFile(FTemporary->Path(), FTarget);
+    FFile.reset();
+    FTemporary.reset();  // already renamed: nothing left to remove
+    FResult.Files.push_back(FTarget);
+    if (FHeader.StartFlag) FResult.StartFile = FTarget;
+    FResult.ExtractedSize += FHeader.EncryptedSize;
+  }
+
+  const std::filesystem::path& FTargetFolder;
+  const TExtractEvents& FEvents;
+  TRecordHeader FHeader;
+  std::filesystem::path FTarget;
+  std::optional<TTempFile> FTemporary;  // removed with a record left unfinished
+  std::optional<TFileStream> FFile;
+  TExtractResult FResult;
+};
+
+// Without a second thread: each item goes straight to the files.
+class TDirectItems : public TExtractItemSink {
+public:
+  explicit TDirectItems(TRecordFiles& files) : FFiles(files) {}
+  void Take(TExtractItem item) override {
+    if (FOver || !FFiles.Handle(item)) {
+      FOver = true;
+      throw EExtractStopped();
+    }
+  }
+
+private:
+  TRecordFiles& FFiles;
+  bool FOver = false;
+};
+
+// Between the reading thread and the writing one; the reader waits while a few megabytes
+// are queued, so memory stays bounded whatever the records hold.
+class TItemQueue : public TExtractItemSink {
+public:
+  void Take(TExtractItem item) override {
+    std::unique_lock lock(FMutex);
+    FChanged.wait(lock, [&] { return FStopped || FQueuedBytes < kMaxQueuedBytes; });
+    if (FStopped) throw EExtractStopped();
+    FQueuedBytes += CostOf(item);
+    FItems.push_back(std::move(item));
+    FChanged.notify_all();
+  }
+
+  TExtractItem Pop() {
+    std::unique_lock lock(FMutex);
+    FChanged.wait(lock, [&] { return !FItems.empty(); });
+    TExtractItem item = std::move(FItems.front());
+    FItems.pop_front();
+    FQueuedBytes -= CostOf(item);
+    FChanged.notify_all();
+    return item;
+  }
+
+  void Stop() {
+    std::lock_guard lock(FMutex);
+    FStopped = true;
+    FChanged.notify_all();
+  }
+
+private:
+  static constexpr size_t kMaxQueuedBytes = 16 << 20;
+  static size_t CostOf(const TExtractItem& item) { return item.Data.size() + sizeof(TExtractItem); }
+
+  std::mutex FMutex;
+  std::condition_variable FChanged;
+  std::deque<TExtractItem> FItems;
+  size_t FQueuedBytes = 0;
+  bool FStopped = false;
+};
+
+// The reading thread, stopped and waited for however the writing side ends.
+class TReadingThread {
+public:
+  TReadingThread(TPackageReader& package, std::span<const uint8_t> masterKey, TItemQueue& queue)
+      : FQueue(queue), FThread([&package, masterKey, &queue] { ReadRecordsInto(package, masterKey, queue); }) {}
+  ~TReadingThread() {
+    FQueue.Stop();
+    FThread.join();
+  }
+  TReadingThread(const TReadingThread&) = delete;
+  TReadingThread& operator=(const TReadingThread&) = delete;
+
+private:
+  TItemQueue& FQueue;
+  std::thread FThread;
+};
+
+}  // namespace
+
+// Records are read, decrypted and inflated on a second thread while this one writes the
+// files before them and fires the events, in the order of a sequential run.
+TExtractResult ExtractRecords(TPackageReader& package, std::span<const uint8_t> masterKey,
+                              const std::filesystem::path& targetFolder, const TExtractEvents& events) {
+  TRecordFiles files(targetFolder, events);
+  TItemQueue queue;
+  std::optional<TReadingThread> reading;
+  try {
+    reading.emplace(package, masterKey, queue);
+  } catch (const std::system_error&) {
+    // No thread to be had (a thread limit): one after the other on this one.
+    TDirectItems direct(files);
+    ReadRecordsInto(package, masterKey, direct);
+    return std::move(files.Result());
+  }
+  for (TExtractItem item = queue.Pop(); files.Handle(item); item = queue.Pop()) {
+  }
+  return std::move(files.Result());
 }
 
 }  // namespace pakton

@@ -5,10 +5,13 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <optional>
+#include <thread>
 
 #include "HangGuard.h"
 #include "PackageTestSupport.h"
 #include "TestSupport.h"
+#include "ThreadStartLimit.h"
 #include "crypto/AESCBC.h"
 #include "platform/Files.h"
 
@@ -154,6 +157,73 @@ TEST_F(FileRecordsTest, PipelineKeepsTheOrderOfLargeAndSmallFiles) {
   for (size_t i = 0; i < sources.size(); ++i) {
     EXPECT_EQ(result.Files[i], Dir / "out" / sources[i].StoredName);
     EXPECT_TRUE(ReadWholeFile(result.Files[i]) == contents[i]) << i;
+  }
+}
+
+// Records are restored ahead on a second thread (or on this one when no thread can start);
+// the events still come here in the order of the records, and a cancel leaves only whole
+// files behind, however far the reading side had got.
+TEST_F(FileRecordsTest, ExtractionReportsInRecordOrderAndStopsCleanlyOnCancel) {
+  const std::vector<std::pair<std::string, std::string>> files{
+      {"a.txt", "A"},
+      {"gross.bin", std::string(18 << 20, 'q') + ManyPiecesOfBytes()},  // more than the queue holds
+      {"leer.txt", ""},
+      {"z.txt", std::string(70000, 'z')},
+  };
+  std::string records;
+  for (const auto& [name, bytes] : files) records += Record(name, bytes);
+  test::THandMadePackage made;
+  made.FilesSection = Le32(static_cast<int32_t>(files.size())) + records;
+
+  struct Case {
+    std::string Name;
+    int ThreadsAllowed;  // -1: no limit
+    int RecordsBeforeCancel;
+  };
+  const Case cases[] = {{"second thread", -1, 4}, {"no thread", 0, 4}, {"cancel before the third", -1, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::optional<test::TThreadStartLimit> limit;
+    if (c.ThreadsAllowed >= 0) limit.emplace(c.ThreadsAllowed);
+    TMemoryStream stream(made.Bytes());
+    TPackageReader reader(stream);
+    const auto caller = std::this_thread::get_id();
+    bool elsewhere = false;
+    std::vector<std::string> started;
+    std::vector<std::vector<int>> inflated;
+    int asked = 0;
+    const TExtractEvents events{
+        .OnRecordStart =
+            [&](const std::string& name) {
+              started.push_back(name);
+              inflated.emplace_back();
+              elsewhere |= std::this_thread::get_id() != caller;
+            },
+        .OnInflateProgress = [&](int percent) { inflated.back().push_back(percent); },
+        .Cancelled = [&] { return ++asked > c.RecordsBeforeCancel; }};
+    const fs::path target = Dir / c.Name;
+    const TExtractResult result = ExtractRecords(reader, kKey, target, events);
+    limit.reset();
+
+    const auto whole = static_cast<size_t>(c.RecordsBeforeCancel);
+    EXPECT_EQ(result.Cancelled, whole < files.size());
+    EXPECT_FALSE(elsewhere);
+    ASSERT_EQ(started.size(), whole);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(target)) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < whole; ++i) {
+      EXPECT_EQ(started[i], files[i].first);
+      ASSERT_FALSE(inflated[i].empty());
+      EXPECT_EQ(inflated[i].front(), 0);
+      EXPECT_EQ(inflated[i].back(), files[i].second.empty() ? 0 : 100);
+      EXPECT_TRUE(std::is_sorted(inflated[i].begin(), inflated[i].end()));
+      EXPECT_TRUE(ReadWholeFile(target / files[i].first) == files[i].second) << files[i].first;
+      expected.push_back(files[i].first);
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);  // no temporary beside them
   }
 }
 
