@@ -6,6 +6,7 @@
 
 #include "platform/Text.h"
 #include "platform/IniFile.h"
+#include "platform/PathText.h"
 
 namespace pakton {
 
@@ -32,7 +33,7 @@ TStubCommandLine TStubCommandLine::Parse(const std::vector<std::string>& args) {
     else if (IsSwitch(arg, "o")) line.DoOpen = true;
   }
   if (!parameterFile.empty()) {
-    const TIniFile ini = TIniFile::Load(parameterFile);
+    const TIniFile ini = TIniFile::Load(PathFromUtf8(parameterFile));
     line.UsesParameterFile = true;
     line.DirectPassword = ini.ReadString("Params", "Password");
     line.DirectTargetDir = ini.ReadString("Params", "Target");
@@ -45,8 +46,9 @@ TStubCommandLine TStubCommandLine::Parse(const std::vector<std::string>& args) {
 void TStubCommandLine::EnsureTargetFolder() {
   if (DirectTargetDir.empty()) return;
   std::error_code error;
-  std::filesystem::create_directories(DirectTargetDir, error);
-  if (!std::filesystem::is_directory(DirectTargetDir, error)) DirectTargetDir.clear();
+  const std::filesystem::path folder = PathFromUtf8(DirectTargetDir);
+  std::filesystem::create_directories(folder, error);
+  if (!std::filesystem::is_directory(folder, error)) DirectTargetDir.clear();
 }
 
 bool TStubCommandLine::IsComplete(bool isInstaller) const {

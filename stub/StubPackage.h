@@ -42,10 +42,17 @@ struct TStubExtractEvents {
   std::function<bool()> IsCancelled;  // read between records
 };
 
+// A file whose name the system cannot hold, written under a changed name.
+struct TRenamedFile {
+  std::string StoredName;
+  std::string WrittenName;
+};
+
 struct TStubExtractResult {
   std::filesystem::path StartFile;  // the last record with the start flag
   int64_t ExtractedSize = 0;        // encrypted bytes of the extracted records
   bool Cancelled = false;
+  std::vector<TRenamedFile> Renamed;
 };
 
 class TStubPackage {

@@ -1,18 +1,33 @@
 #include "StubPackageFile.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstring>
 #include <system_error>
 
 #include "crypto/AESCBC.h"
 #include "package/FileRecords.h"
 #include "package/KeyTable.h"
+#include "package/StoredNames.h"
 #include "platform/Codepage.h"
+#include "platform/Files.h"
+#include "platform/PathText.h"
 #include "platform/Unicode.h"
 
 namespace pakton {
+
+namespace {
+
+// A stored name that had to change to land on this system is noted with its new form.
+void NoteRenaming(const std::string& storedName, std::vector<TRenamedFile>& renamed) {
+  try {
+    const std::string written = PathToUtf8(RelativeTargetOf(storedName));
+    const std::string stored = PathToUtf8(RelativeTargetOf(storedName, false));
+    if (written != stored) renamed.push_back({.StoredName = stored, .WrittenName = written});
+  } catch (const EPaktonError&) {
+    // a name without a file name: the extraction itself reports it
+  }
+}
+
+}  // namespace
 
 TPackageFile::TPackageFile(const std::filesystem::path& fileName)
     : FFileName(fileName), FFile(fileName, TFileMode::fmOpenRead), FReader(FFile) {
@@ -54,10 +69,12 @@ TStubExtractResult TPackageFile::ExtractRecords(std::span<const uint8_t> masterK
                                                 const std::filesystem::path& folder,
                                                 const TStubExtractEvents& events) {
   std::string current;
+  std::vector<TRenamedFile> renamed;
   const TExtractEvents engineEvents{
       .OnRecordStart =
           [&](const std::string& name) {
             current = name;
+            NoteRenaming(name, renamed);
             if (events.OnDecryptStart) events.OnDecryptStart(name);
           },
       .OnDecryptProgress =
@@ -73,7 +90,8 @@ TStubExtractResult TPackageFile::ExtractRecords(std::span<const uint8_t> masterK
   const TExtractResult result = pakton::ExtractRecords(FReader, masterKey, folder, engineEvents);
   return {.StartFile = result.StartFile,
           .ExtractedSize = result.ExtractedSize,
-          .Cancelled = result.Cancelled};
+          .Cancelled = result.Cancelled,
+          .Renamed = std::move(renamed)};
 }
 
 std::string TPackageFile::DecryptMessage(std::span<const uint8_t> masterKey) {
@@ -94,9 +112,14 @@ TReplyResult TPackageFile::MakeReply(std::span<const uint8_t> masterKey, const s
                                      const std::filesystem::path& target, TReplyForm form,
                                      const TReplyEvents& events) {
   TFileStream out(target, TFileMode::fmReplace);
-  // A reply in program form starts on Linux like the package it answers.
-  if (form == TReplyForm::rfProgram && ::fchmod(out.Handle(), 0755) != 0)
-    throw EStreamError("Cannot make " + target.string() + " executable: " + std::strerror(errno));
+  // A reply in program form starts like the package it answers.
+  if (form == TReplyForm::rfProgram) {
+    try {
+      GiveProgramMode(out.Handle(), target);
+    } catch (const EFileError& error) {
+      throw EStreamError(error.what());  // a reply that cannot start failed to be written
+    }
+  }
   const TReplyResult result = WriteReplyPackage(FReader, masterKey, files, out, form, events);
   out.Close();  // a failed close can mean a reply that lost its end
   return result;

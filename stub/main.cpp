@@ -12,6 +12,7 @@
 #include "StubCommandLine.h"
 #include "look/LayoutLook.h"
 #include "StubPackageFile.h"
+#include "StubStartup.h"
 #include "StubTerminal.h"
 #include "documents/LinkDetection.h"
 #include "documents/RichText.h"
@@ -31,12 +32,6 @@
 
 namespace pakton {
 namespace {
-
-// Shown when a package's info text is blank.
-constexpr const char* kBuiltInNotice =
-    "{\\rtf1\\ansi{\\fonttbl{\\f0 Tahoma;}}\\f0\\fs20 Dieses Datenpaket wurde mit Velmora Pakton "
-    "verschl\\'fcsselt.\\par\\par Zum \\'d6ffnen ben\\'f6tigen Sie das vereinbarte Passwort. "
-    "Mehr unter https://www.velmora.example/pakton\\par}";
 
 std::filesystem::path OwnFile() {
   std::error_code error;
@@ -59,14 +54,6 @@ bool AnswerInfoRequest(const std::vector<std::string>& args, const char* program
   return false;
 }
 
-std::string RtfToPlainText(const std::string& rtf) {
-  try {
-    return RichTextToPlainText(ReadRtf(rtf));
-  } catch (const std::exception&) {
-    return {};
-  }
-}
-
 // Addresses typed as plain text become links, as in the window.
 std::string RtfToTerminalText(const std::string& rtf) {
   try {
@@ -76,27 +63,6 @@ std::string RtfToTerminalText(const std::string& rtf) {
   } catch (const std::exception&) {
     return {};
   }
-}
-
-std::string InfoTextOf(const TPackageSections& sections) {
-  if (sections.InfoText.empty()) return {};
-  return IsBlankText(RtfToPlainText(sections.InfoText)) ? kBuiltInNotice : sections.InfoText;
-}
-
-// The package, or nothing when the file is none (the caller then ends).
-std::unique_ptr<TPackageFile> OpenPackageFile(const std::filesystem::path& file,
-                                              TPackageSections& sections) {
-  try {
-    auto package = std::make_unique<TPackageFile>(file);
-    sections = package->Sections();
-    return package;
-  } catch (const std::exception&) {
-    return nullptr;
-  }
-}
-
-std::filesystem::path ProposedTarget(const TControlWords& words, const std::filesystem::path& file) {
-  return (words.ToDesk ? DesktopFolder() : DocumentsFolder()) / file.stem();
 }
 
 // The dialogue on a text terminal, for machines without a display.
@@ -127,9 +93,6 @@ int RunTerminal(const std::filesystem::path& file, const std::vector<std::string
 }
 
 #ifdef PAKTON_STUB_WINDOW
-// What the desktop calls the program: the product and the program file's own name.
-std::string ApplicationTitle() { return "Velmora Pakton " + OwnFile().stem().string(); }
-
 int RunPreview(const std::filesystem::path& themeFile, double dpi) {
   TSDFThemeEx theme;
   theme.ReadFromFile(themeFile);
@@ -176,13 +139,10 @@ int RunWindow(const std::filesystem::path& file, const std::vector<std::string>&
   form.SetShowExplorer(look.Words.Explore);
   form.SetAutoHints(!look.Words.NoAutoHelp);
   window.SetTexts(ApplyMessageTable(layout));
-  window.SetApplicationTitle(ApplicationTitle());
+  window.SetApplicationTitle(ApplicationTitle(OwnFile()));
   window.SetLogo(sections.Logo, AddressOrEmpty(getLang(miLogoAddress)));
   window.SetVoiceNote(sections.Wave);
-  window.SetCaptionBar(sections.UrlText.empty()
-                           ? std::string("<<< ") + kMakerURL + " >>>"
-                           : sections.UrlText,
-                       sections.Url);
+  window.SetCaptionBar(CaptionText(sections), sections.Url);
   window.SetInfoText(InfoTextOf(sections));
   window.SetHelpAddress(AddressOrEmpty(getLang(miHelpAddress)));
   if (!form.Startup(args, ProposedTarget(look.Words, file).string())) return 1;

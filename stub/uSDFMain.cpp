@@ -4,8 +4,10 @@
 #include <system_error>
 
 #include "platform/Errors.h"
+#include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/Mail.h"
+#include "platform/PathText.h"
 #include "platform/Shell.h"
 #include "platform/TempFiles.h"
 #include "platform/Text.h"
@@ -226,7 +228,7 @@ void Tfmmain::EndAction() {
 std::filesystem::path Tfmmain::ResolveTargetFolder() const {
   const std::string text(Trim(FFileTargetPath));
   const std::filesystem::path folder =
-      text == "." || text == ".." ? std::filesystem::current_path() : std::filesystem::path(text);
+      text == "." || text == ".." ? std::filesystem::current_path() : PathFromUtf8(text);
   if (folder.empty()) throw EPaktonError("No target folder");
   std::filesystem::create_directories(folder);
   return folder;
@@ -263,6 +265,25 @@ void Tfmmain::Extract(std::span<const uint8_t> key, const std::filesystem::path&
   FWork.Run([&] { result = FPackage.ExtractRecords(key, folder, events); }, WorkAside());
   FExecute = result.StartFile;
   FExtractedSize = result.ExtractedSize;
+  ReportRenamedFiles(result.Renamed);
+}
+
+// Never silently: the list goes beside the files (under a name no extracted file has) and,
+// with a window, into a box.
+void Tfmmain::ReportRenamedFiles(const std::vector<TRenamedFile>& renamed) {
+  if (renamed.empty()) return;
+  std::string list;
+  for (const auto& file : renamed) list += file.StoredName + "  ->  " + file.WrittenName + "\r\n";
+  std::filesystem::path listFile = FPath / PathFromUtf8(std::string(kRenamedListName) + ".txt");
+  for (int n = 2; std::filesystem::exists(listFile); ++n)
+    listFile = FPath / PathFromUtf8(std::string(kRenamedListName) + " (" + std::to_string(n) + ").txt");
+  try {
+    WriteWholeFile(listFile, std::string(kRenamedHeading) + "\r\n\r\n" + list);
+  } catch (const EFileError&) {
+    // the box still tells
+  }
+  if (!FUnattended)
+    FView.ShowBox(std::string(kRenamedHeading) + "\n\n" + list, GetLang(miWindowTitle), TBoxKind::bkInformation);
 }
 
 void Tfmmain::ShowMessageOrFinish(std::span<const uint8_t> key) {

@@ -24,6 +24,12 @@
 
 namespace pakton {
 
+// Heads the list of files whose names the system cannot hold, in a box and in a text file
+// of the given name in the target folder.
+inline constexpr const char* kRenamedHeading =
+    "Diese Dateinamen sind auf diesem System nicht erlaubt; die Dateien wurden so gespeichert:";
+inline constexpr const char* kRenamedListName = "Umbenannte Dateien";
+
 // Shown under the signer's name when no trusted certificate vouches for them.
 inline constexpr const char* kUntrustedSigner = "(Herausgeber nicht bestätigt)";
 
@@ -103,6 +109,7 @@ private:
   std::filesystem::path ResolveTargetFolder() const;
   void Extract(std::span<const uint8_t> key, const std::filesystem::path& folder);
   void ShowMessageOrFinish(std::span<const uint8_t> key);
+  void ReportRenamedFiles(const std::vector<TRenamedFile>& renamed);
   void ShowFilesAndClose();
   bool AskSignature(size_t argCount);
   void WarnUnverifiedSignature(const std::string& reason);

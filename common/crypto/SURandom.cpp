@@ -1,7 +1,5 @@
 #include "crypto/SURandom.h"
 
-#include <sys/random.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -9,6 +7,7 @@
 #include "crypto/SUGeneral.h"
 #include "crypto/SUSHA256.h"
 #include "platform/Bytes.h"
+#include "platform/SystemRandom.h"
 
 namespace pakton {
 namespace {
@@ -19,11 +18,10 @@ struct TSeedKey {
 
   TSeedKey() {
     uint8_t seed[64];
-    size_t done = 0;
-    while (done < sizeof seed) {
-      const ssize_t n = ::getrandom(seed + done, sizeof seed - done, 0);
-      if (n > 0) done += static_cast<size_t>(n);
-      else if (errno != EINTR) throw ESUException("No random seed available");
+    try {
+      SystemRandomBytes(seed, sizeof seed);
+    } catch (const EPaktonError&) {
+      throw ESUException("No random seed available");
     }
     Key = Sha256Digest(seed, sizeof seed);
     SecureWipe(seed, sizeof seed);

@@ -1,8 +1,7 @@
 #pragma once
 // The Windows code pages of RTF's 8-bit text (\ansicpg, a font's \fcharset or \cpg):
-// Windows-1252 and 850 from our own tables, the others through the C library's iconv.
-
-#include <iconv.h>
+// Windows-1252 and 850 from our own tables, the others through the system's converter
+// (the C library's iconv, or Windows' own code pages).
 
 #include <map>
 #include <memory>
@@ -28,7 +27,7 @@ public:
 
 private:
   int FCodepage;
-  iconv_t FHandle = reinterpret_cast<iconv_t>(-1);  // unused for 1252 and 850
+  void* FHandle = nullptr;  // the system converter's; none for 1252 and 850
   char FBytes[4] = {};
   size_t FCount = 0;
 };

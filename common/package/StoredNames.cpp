@@ -1,14 +1,11 @@
 #include "package/StoredNames.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 #include "package/PackageFormat.h"
+#include "package/WindowsNames.h"
 #include "platform/Files.h"
+#include "platform/PathText.h"
 #include "platform/Unicode.h"
 
 namespace pakton {
@@ -60,10 +57,6 @@ std::u32string MapStoredName(std::u32string_view name) {
   if (HasDrive(name)) return std::u32string(name.substr(3));
   if (name[0] == kSeparator) return std::u32string(name.substr(1));
   return std::u32string(name);
-}
-
-[[noreturn]] void FailPath(const char* what, const std::filesystem::path& path) {
-  throw EFileError(std::string(what) + " " + path.string() + ": " + std::strerror(errno));
 }
 
 }  // namespace
@@ -160,7 +153,7 @@ bool MatchesMask(std::u32string_view mask, std::u32string_view text) {
 
 // --- target paths --------------------------------------------------------------
 
-std::filesystem::path RelativeTargetOf(std::string_view storedName) {
+std::filesystem::path RelativeTargetOf(std::string_view storedName, bool windowsNames) {
   const std::u32string mapped = MapStoredName(WithoutDotComponents(storedName));
   std::vector<std::u32string> parts = SplitComponents(mapped);
   const bool endsWithName = !parts.back().empty();
@@ -170,8 +163,13 @@ std::filesystem::path RelativeTargetOf(std::string_view storedName) {
                                   [](const std::u32string& part) { return part.find(U'\0') != std::u32string::npos; });
   if (parts.empty() || !endsWithName || hasNul) throw EPackageError("Invalid file name in package");
   std::filesystem::path relative;
-  for (const auto& part : parts) relative /= CodePointsToUtf8(part);
+  for (const auto& part : parts)
+    relative /= PathFromUtf8(CodePointsToUtf8(windowsNames ? WindowsSafeComponent(part) : part));
   return relative;
+}
+
+std::filesystem::path RelativeTargetOf(std::string_view storedName) {
+  return RelativeTargetOf(storedName, UsesWindowsFileNames());
 }
 
 std::filesystem::path TargetPathOf(const std::filesystem::path& targetFolder, std::string_view storedName) {
@@ -180,24 +178,10 @@ std::filesystem::path TargetPathOf(const std::filesystem::path& targetFolder, st
   std::filesystem::create_directories(targetFolder);
   for (auto part = relative.begin(); std::next(part) != relative.end(); ++part) {
     current /= *part;
-    struct stat info {};
-    if (::lstat(current.c_str(), &info) == 0) {
-      if (S_ISLNK(info.st_mode)) {
-        errno = ELOOP;
-        FailPath("Refusing to pass through the symbolic link", current);
-      }
-      if (!S_ISDIR(info.st_mode)) {
-        errno = ENOTDIR;
-        FailPath("Cannot create the folder", current);
-      }
-    } else if (::mkdir(current.c_str(), 0777) != 0 && errno != EEXIST) {
-      FailPath("Cannot create the folder", current);
-    }
+    MakeFolderNoFollow(current);
   }
   const std::filesystem::path target = current / relative.filename();
-  struct stat info {};
-  if (::lstat(target.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && ::unlink(target.c_str()) != 0)
-    FailPath("Cannot replace the symbolic link", target);
+  RemoveSymbolicLink(target);
   return target;
 }
 

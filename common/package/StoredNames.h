@@ -40,8 +40,10 @@ bool MatchesMask(std::u32string_view mask, std::u32string_view text);
 
 // Where a stored name lands, relative to the target folder. "\" and "/" both
 // separate; ".", ".." and empty components and a drive prefix are dropped, so the
-// result never leaves the target folder. Throws EPackageError for a name without a
-// file name.
+// result never leaves the target folder. With windowsNames every component is made one
+// that Windows can hold (WindowsNames.h); the one-argument form does so in the Windows
+// programs. Throws EPackageError for a name without a file name.
+std::filesystem::path RelativeTargetOf(std::string_view storedName, bool windowsNames);
 std::filesystem::path RelativeTargetOf(std::string_view storedName);
 
 // The full target path of a stored name; creates its folders with all missing

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -26,6 +27,20 @@ void WriteAll(int fd, std::string_view bytes, const std::filesystem::path& path)
     if (put < 0) Fail("Cannot write", path);
     bytes.remove_prefix(static_cast<size_t>(put));
   }
+}
+
+// The umask without changing it, which other threads could see: Linux shows it in the status.
+// Read without iostreams, which would put the C++ locale code into the stub.
+mode_t ProcessUmask() {
+  std::string status;
+  try {
+    status = ReadWholeFile("/proc/self/status");
+  } catch (const EFileError&) {
+    return 022;
+  }
+  const size_t at = status.find("\nUmask:");
+  if (at == std::string::npos) return 022;
+  return static_cast<mode_t>(std::strtoul(status.c_str() + at + 7, nullptr, 8));
 }
 
 }  // namespace
@@ -69,5 +84,42 @@ void ReplaceWholeFile(const std::filesystem::path& path, std::string_view bytes,
     throw;
   }
 }
+
+
+void GiveNewFileMode(int descriptor, const std::filesystem::path& file) {
+  if (::fchmod(descriptor, 0644 & ~ProcessUmask()) != 0) Fail("Cannot set the mode of", file);
+}
+
+void GiveProgramMode(int descriptor, const std::filesystem::path& file) {
+  if (::fchmod(descriptor, 0755) != 0) Fail("Cannot make executable:", file);
+}
+
+void ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) Fail("Cannot replace", to);
+}
+
+void MakeFolderNoFollow(const std::filesystem::path& folder) {
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) == 0) {
+    if (S_ISLNK(info.st_mode)) {
+      errno = ELOOP;
+      Fail("Refusing to pass through the symbolic link", folder);
+    }
+    if (!S_ISDIR(info.st_mode)) {
+      errno = ENOTDIR;
+      Fail("Cannot create the folder", folder);
+    }
+  } else if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+    Fail("Cannot create the folder", folder);
+  }
+}
+
+void RemoveSymbolicLink(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && ::unlink(path.c_str()) != 0)
+    Fail("Cannot replace the symbolic link", path);
+}
+
+bool UsesWindowsFileNames() { return false; }
 
 }  // namespace pakton

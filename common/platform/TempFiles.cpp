@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <system_error>
 
 #include "platform/Errors.h"
 
@@ -33,28 +32,6 @@ TTempFile::TTempFile(const std::string& prefix, const std::filesystem::path& fol
                        std::strerror(errno));
   ::close(fd);
   FPath = name;
-}
-
-TTempFile::~TTempFile() { Remove(); }
-
-TTempFile::TTempFile(TTempFile&& other) noexcept : FPath(std::move(other.FPath)) {
-  other.FPath.clear();
-}
-
-TTempFile& TTempFile::operator=(TTempFile&& other) noexcept {
-  if (this != &other) {
-    Remove();
-    FPath = std::move(other.FPath);
-    other.FPath.clear();
-  }
-  return *this;
-}
-
-void TTempFile::Remove() {
-  if (FPath.empty()) return;
-  std::error_code ignored;
-  std::filesystem::remove(FPath, ignored);
-  FPath.clear();
 }
 
 std::filesystem::path MakePrivateFolder(const std::string& prefix,

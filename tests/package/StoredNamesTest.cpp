@@ -95,6 +95,32 @@ TEST(TargetPathTest, MapsEveryStoredNameBelowTheTarget) {
   for (const auto& c : cases) EXPECT_EQ(RelativeTargetOf(c.Stored), c.Relative) << c.Stored;
 }
 
+// Names Windows cannot hold land under a changed name there, and unchanged here.
+TEST(TargetPathTest, WindowsNamesReplaceWhatWindowsCannotHold) {
+  struct Case {
+    const char* Stored;
+    const char* OnWindows;
+  };
+  const Case cases[] = {
+      {"CON", "CON_"},
+      {"\\q1\\aux.txt", "q1/aux_.txt"},
+      {"com1.log", "com1_.log"},
+      {"LPT9", "LPT9_"},
+      {"COM0.txt", "COM0.txt"},  // only COM1 to COM9 are devices
+      {"console.txt", "console.txt"},
+      {"nul .txt", "nul _.txt"},  // blanks before the dot do not help
+      {"trailing.", "trailing_"},
+      {"blank \\x.txt", "blank_/x.txt"},
+      {"a<b>c:d\"e|f?g*h.txt", "a_b_c_d_e_f_g_h.txt"},
+      {"tab\there.txt", "tab_here.txt"},
+      {"\xc3\xbc" "ber gr\xc3\xb6\xc3\x9f" "e.txt", "\xc3\xbc" "ber gr\xc3\xb6\xc3\x9f" "e.txt"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RelativeTargetOf(c.Stored, true), std::filesystem::path(c.OnWindows)) << c.Stored;
+    EXPECT_EQ(RelativeTargetOf(c.Stored), RelativeTargetOf(c.Stored, false)) << c.Stored;
+  }
+}
+
 TEST(TargetPathTest, NameWithoutFileNameIsRefused) {
   for (const std::string& stored : std::vector<std::string>{"", "\\", "\\dir\\", "..", "\\..\\.", std::string("a\0b", 3)})
     EXPECT_THROW(RelativeTargetOf(stored), EPackageError) << stored;
