@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 #include <span>
+#include <tuple>
 #include <variant>
 
 #include "platform/Text.h"
@@ -50,6 +51,9 @@ const TSettingsKey kSettingsKeys[] = {
 };
 
 constexpr const char* kGenerator = "Generator";
+constexpr const char* kThemePacks = "ThemePacks";
+constexpr const char* kThemePackStandardKey = "Standard";
+constexpr const char* kThemePackProKey = "Pro";
 
 const TGeneratorKey kGeneratorKeys[] = {
     {kGenerator, "Status", &TGeneratorSettings::Status},
@@ -132,6 +136,8 @@ TCreatorSettings ReadSettings(const TIniFile& ini, std::chrono::system_clock::ti
   TCreatorSettings settings;
   settings.LastCheck = DateTimeText(now);
   ReadKeys<TCreatorSettings>(ini, kSettingsKeys, settings);
+  settings.ThemePackStandard = ini.ReadString(kThemePacks, kThemePackStandardKey, kThemePackStandardAddress);
+  settings.ThemePackPro = ini.ReadString(kThemePacks, kThemePackProKey, kThemePackProAddress);
   settings.HideDelay = std::clamp(settings.HideDelay, kMinHideDelay, kMaxHideDelay);
   settings.Fastjump = std::clamp(settings.Fastjump, kMinFastjump, kMaxFastjump);
   settings.CentralPath = std::string(Trim(settings.CentralPath));
@@ -150,6 +156,10 @@ TCreatorSettings ReadSettings(const TIniFile& ini, std::chrono::system_clock::ti
 
 void WriteSettings(const TCreatorSettings& settings, TIniFile& ini) {
   WriteKeys<TCreatorSettings>(settings, kSettingsKeys, ini);
+  // The addresses appear in the file only where someone chose others.
+  for (const auto& [key, value, standard] : {std::tuple{kThemePackStandardKey, &settings.ThemePackStandard, kThemePackStandardAddress},
+                                             std::tuple{kThemePackProKey, &settings.ThemePackPro, kThemePackProAddress}})
+    if (*value != standard || ini.HasKey(kThemePacks, key)) ini.WriteString(kThemePacks, key, *value);
   const TGeneratorSettings& generator = settings.Generator;
   WriteKeys<TGeneratorSettings>(generator, kGeneratorKeys, ini);
   ini.WriteInteger(kGenerator, "PwdLength", generator.PwdLength());

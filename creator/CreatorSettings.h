@@ -48,6 +48,9 @@ private:
   int FSeperatorlength = 4;
 };
 
+inline constexpr const char* kThemePackStandardAddress = "https://download.velmora.de/pakton4/themen/standard.zip";
+inline constexpr const char* kThemePackProAddress = "https://download.velmora.de/pakton4/themen/pro.zip";
+
 struct TCreatorSettings {
   // General
   bool FirstStart = true;
@@ -80,6 +83,9 @@ struct TCreatorSettings {
   TGeneratorSettings Generator;
   // Admin
   bool EnforceTheme = false;
+  // ThemePacks: where "Standard Themen ..." and "Pro Themen ..." download from
+  std::string ThemePackStandard = kThemePackStandardAddress;
+  std::string ThemePackPro = kThemePackProAddress;
 
   // Checking one of the two boxes clears the other.
   void SetLoadLastJob(bool on);
