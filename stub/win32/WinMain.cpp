@@ -1,0 +1,135 @@
+// paktonstub for Windows: the front of every package made for Windows recipients, the viewer
+// of ".qlvp" files and the theme preview, over the same controller as the Linux stub.
+
+#include <windows.h>
+#include <commctrl.h>
+#include <objbase.h>
+#include <shellapi.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "StubCommandLine.h"
+#include "StubStartup.h"
+#include "WinStubWindow.h"
+#include "documents/USDFThemeEx.h"
+#include "look/LayoutLook.h"
+#include "platform/Files.h"
+#include "platform/PathText.h"
+#include "uSDFMain.h"
+
+namespace pakton {
+namespace {
+
+// The arguments after the program's name, as UTF-8.
+std::vector<std::string> Arguments() {
+  int count = 0;
+  wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  std::vector<std::string> args;
+  for (int i = 1; wide && i < count; ++i) args.push_back(PathToUtf8(std::filesystem::path(wide[i])));
+  ::LocalFree(wide);
+  return args;
+}
+
+// The program's own file in its long form (a short "~" name would show in the title).
+std::filesystem::path OwnFile() {
+  std::wstring file(32768, L'\0');
+  file.resize(::GetModuleFileNameW(nullptr, file.data(), static_cast<DWORD>(file.size())));
+  std::wstring longName(32768, L'\0');
+  const DWORD length = ::GetLongPathNameW(file.c_str(), longName.data(), static_cast<DWORD>(longName.size()));
+  if (length > 0 && length < longName.size()) file = longName.substr(0, length);
+  return file;
+}
+
+double ScreenDpi() {
+  const HDC screen = ::GetDC(nullptr);
+  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+  ::ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : kDesignDpi;
+}
+
+int RunPreview(const std::filesystem::path& themeFile, double dpi) {
+  TSDFThemeEx theme;
+  theme.ReadFromFile(themeFile);
+  const TSDFLayoutEx& layout = theme.Layout();
+  TWinStubWindow window(ApplyLayout(layout, dpi));
+  window.SetCaptionBar(theme.UrlText(), theme.Url());
+  window.SetTexts(ApplyMessageTable(layout));
+  window.SetApplicationTitle(theme.ThemeName());
+  window.SetTitle(theme.ThemeName());
+  window.SetHelpAddress(AddressOrEmpty(GetLang(layout, miHelpAddress)));
+  std::error_code missing;
+  const std::filesystem::path logo = PathFromUtf8(PathToUtf8(theme.LogoFile()));
+  if (std::filesystem::is_regular_file(logo, missing)) {
+    try {
+      window.SetLogo(ToBytes(ReadWholeFile(logo)), AddressOrEmpty(GetLang(layout, miLogoAddress)));
+    } catch (const EFileError&) {
+      // an unreadable logo is left out, as a missing one is
+    }
+  }
+  window.SetInfoText("{\\rtf1{\\fonttbl{\\f0 Tahoma;}}{\\colortbl;\\red255\\green0\\blue0;}"
+                     "\\f0\\fs22\\b\\cf1 Vorschau! Zum Beenden OK oder Abbruch klicken!\\par}");
+  window.ShowCentred();
+  window.StartPreview({GetLang(layout, miDecrypting), GetLang(layout, miInitialising),
+                       GetLang(layout, miUnpacking), GetLang(layout, miPleaseWait)});
+  window.Run();
+  return 0;
+}
+
+int RunPackage(const std::filesystem::path& file, const std::vector<std::string>& args, double dpi) {
+  TPackageSections sections;
+  const auto package = OpenPackageFile(file, sections);
+  if (!package) return 1;  // no package: end without a message
+  const TSDFLayoutEx& layout = package->Layout();
+  const auto getLang = [&layout](int index) { return GetLang(layout, index); };
+  const TWindowLook look = ApplyLayout(layout, dpi);
+
+  TWinStubWindow window(look);
+  Tfmmain form(window, *package, sections, getLang);
+  window.SetController(form);
+  form.SetShowExplorer(look.Words.Explore);
+  form.SetAutoHints(!look.Words.NoAutoHelp);
+  window.SetTexts(ApplyMessageTable(layout));
+  window.SetApplicationTitle(ApplicationTitle(OwnFile()));
+  window.SetLogo(sections.Logo, AddressOrEmpty(getLang(miLogoAddress)));
+  window.SetVoiceNote(sections.Wave);
+  window.SetCaptionBar(CaptionText(sections), sections.Url);
+  window.SetInfoText(InfoTextOf(sections));
+  window.SetHelpAddress(AddressOrEmpty(getLang(miHelpAddress)));
+  if (!form.Startup(args, PathToUtf8(ProposedTarget(look.Words, file)))) return 1;
+  if (form.RunUnattended()) return form.ExitCode();
+  window.ShowCentred();
+  window.Run();
+  return form.ExitCode();
+}
+
+int Run() {
+  const std::vector<std::string> args = Arguments();
+  const double dpi = ScreenDpi();
+  std::error_code error;
+  if (IsThemePreviewRequest(args) && std::filesystem::is_regular_file(PathFromUtf8(args[1]), error))
+    return RunPreview(PathFromUtf8(args[1]), dpi);
+  const std::filesystem::path file =
+      IsViewerFileArgument(args) ? std::filesystem::absolute(PathFromUtf8(args[0])) : OwnFile();
+  return RunPackage(file, args, dpi);
+}
+
+}  // namespace
+}  // namespace pakton
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  // Theme coordinates are scaled by the program itself, so Windows must not scale it again.
+  ::SetProcessDPIAware();
+  ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_PROGRESS_CLASS | ICC_BAR_CLASSES};
+  ::InitCommonControlsEx(&controls);
+  int code = 1;
+  try {
+    code = pakton::Run();
+  } catch (const std::exception&) {
+    // a theme or package that cannot be read ends the program without a message
+  }
+  ::CoUninitialize();
+  return code;
+}
