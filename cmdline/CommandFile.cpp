@@ -23,7 +23,7 @@ constexpr TFileSwitch kAdds[] = {
     {"Adds", "TXT", swTxt},     {"Adds", "RTF", swRtf},   {"Adds", "ERTF", swERTF},
     {"Adds", "WAV", swWAV},     {"PHP", "URL", swPHP},    {"NC", "Name", swNC},
     {"C", "Type", swC},         {"Misc", "Silent", swSI}, {"Misc", "Mail", swMail},
-    {"Misc", "SP", swSP},       {"Misc", "REL", swREL},
+    {"Misc", "SP", swSP},       {"Misc", "REL", swREL},   {"Misc", "OS", swOS},
 };
 
 struct TSignFile {

@@ -22,7 +22,7 @@ constexpr std::array<TSwitchInfo, kSwitchCount - 1> kSwitches{{
     {"SL", 128}, {"SLR", 128}, {"J", 32},  {"TH", 0},     {"C", 0},    {"txt", 0},
     {"rtf", 0},  {"SP", 0},   {"II", 0},   {"EX", 0},     {nullptr, 0}, {"NC", 0},
     {"SI", 0},   {"GEN", 1},  {"REL", 0},  {"PLS", 1},    {"ERTF", 0}, {"GENS", 1},
-    {"PHP", 0},  {"WAV", 0},  {"COF", 0},  {"CLO", 0},
+    {"PHP", 0},  {"WAV", 0},  {"COF", 0},  {"CLO", 0},    {"OS", 0},
 }};
 
 bool IsFile(const std::filesystem::path& path) {
@@ -196,6 +196,10 @@ int TCommandParser::ApplySwitch(TSwitch index, const std::string& value, TComman
       return Check(command.paraCloud == "DB" || command.paraCloud == "GD" ||
                        command.paraCloud == "OD",
                    "Falscher Cloud Parameter!");
+    case swOS:
+      command.paraOS = AsciiLower(value);
+      return Check(command.paraOS == "linux" || command.paraOS == "windows",
+                   "Parameter für Zielsystem fehlerhaft! Erlaubt sind linux und windows.");
     case swUnknown:
       break;
   }

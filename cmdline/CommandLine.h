@@ -19,7 +19,7 @@ namespace pakton {
 // The switch indices; their order is part of the behaviour (loading visits them in order).
 enum TSwitch : int {
   swPL, swPLL, swP, swT, swS, swSR, swSL, swSLR, swJ, swTH, swC, swTxt, swRtf, swSP, swII,
-  swEX, swMail, swNC, swSI, swGEN, swREL, swPLS, swERTF, swGENS, swPHP, swWAV, swCOF, swCLO,
+  swEX, swMail, swNC, swSI, swGEN, swREL, swPLS, swERTF, swGENS, swPHP, swWAV, swCOF, swCLO, swOS,
   swUnknown
 };
 inline constexpr int kSwitchCount = swUnknown + 1;
@@ -49,6 +49,7 @@ struct TCommand {
   std::string paraWAV;
   std::string paraCOF;
   std::string paraCloud;
+  std::string paraOS = "linux";  // the recipients' system: "linux" or "windows", lower case
   // From the command file's section Sign: every package is signed with it.
   std::optional<TSignerIdentity> paraSign;
   // One flag per switch given; swPL also stands for every kind of password list.
@@ -58,6 +59,7 @@ struct TCommand {
   bool Has(TSwitch index) const { return bParams[index]; }
   // P or any kind of list: a job's own password then goes unused.
   bool HasPasswordSwitch() const { return Has(swP) || Has(swPL); }
+  bool ForWindows() const { return paraOS == "windows"; }
 };
 
 // "/PL", "-pl" and "pl" are one switch; swUnknown for anything else.

@@ -67,7 +67,7 @@ TExitStatus TPaktonCommander::RunJob(const std::vector<std::string>& args) {
   if (FCommand.Has(swSI)) FReporter.SetLogKind(TLogKind::lkSilent);
   if (!PrepareTheme()) return esFailed;
   TCommandLoader loader(FReporter, FThemes);
-  if (!loader.Load(FCommand, FLoaded) || !CheckControlScript()) return esFailed;
+  if (!loader.Load(FCommand, FLoaded) || !CheckControlScript() || !CheckExtractor()) return esFailed;
   TCreationRun run(FReporter);
   return run.Run(CreationInputs()) ? esAllMade : esFailed;
 }
@@ -109,9 +109,20 @@ bool TPaktonCommander::CheckControlScript() {
   return true;
 }
 
+std::filesystem::path TPaktonCommander::Extractor() const {
+  return FCommand.ForWindows() ? FProgramFolder / kWindowsStubName : FStub;
+}
+
+bool TPaktonCommander::CheckExtractor() {
+  std::error_code error;
+  if (std::filesystem::is_regular_file(Extractor(), error)) return true;
+  FReporter.ShowError("Die Vorlage für Pakete an Windows-Empfänger fehlt: " + Extractor().string());
+  return false;
+}
+
 TCreationInputs TPaktonCommander::CreationInputs() const {
   TCreationInputs inputs;
-  inputs.Extractor = FStub;
+  inputs.Extractor = Extractor();
   inputs.MessageToEncrypt = JoinLines(FLoaded.EncryptedLines);
   if (InJobMode())
     inputs.Mode = TJobModeInputs{FLoaded.Job, FLoaded.NotToCompress, JobLogoFolder()};

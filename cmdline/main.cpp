@@ -21,7 +21,7 @@ constexpr const char* kUsage =
     "  T Zielpaket | S, SR Dateien und Ordner mit \";\" getrennt | SL, SLR Quelllistendatei\n"
     "  J Jobdatei | TH Themendatei | C zip|cab | txt Abfrage | rtf Infotext | ERTF Nachricht\n"
     "  SP, REL, II, SI + | EX Startdatei | NC Nicht-Komprimieren-Liste | WAV Sprachnotiz\n"
-    "  COF Kommandodatei | CLO DB|GD|OD\n"
+    "  COF Kommandodatei | CLO DB|GD|OD | OS linux|windows (System der Empfänger)\n"
     "Beispiel: paktoncmd /P geheim /T out/paket.exe /S bericht.pdf;bilder\n"
     "Rückgabewert: 0 alle Pakete erstellt, 1 ein Paket fehlgeschlagen oder abgebrochen,\n"
     "2 Kommandozeile abgelehnt.\n";

@@ -43,10 +43,11 @@ TEST_F(CommandFileTest, SectionsKeysAndSums) {
        {"Passwortlistendatei existiert nicht!", "Ungültige Parameterkombination in Kommandodatei!"}},
       {"adds, misc and installer checks in order",
        "[Job]\nName=job.jsd\n[Adds]\nTXT=q.txt\nWAV=v.wav\n[C]\nType=rar\n[Misc]\nSilent=ja\n"
-       "Mail=+\n[II]\nEX=none.exe\nII=+\n",
+       "Mail=+\nOS=mac\n[II]\nEX=none.exe\nII=+\n",
        false,
        {"Textdatei existiert nicht!", "Sprachnotiz existiert nicht!",
         "Parameter für Kompression fehlerhaft!", "Parameter für Silent fehlerhaft!",
+        "Parameter für Zielsystem fehlerhaft! Erlaubt sind linux und windows.",
         "Executable existiert nicht!", "Ungültige Parameterkombination in Kommandodatei!"}},
       {"empty file", "", false, rejected},
   };
@@ -61,11 +62,12 @@ TEST_F(CommandFileTest, SectionsKeysAndSums) {
 TEST_F(CommandFileTest, ValuesAndFlags) {
   Work.Dir().Write("job.cof",
                    "[Job]\nName=job.jsd\n[II]\nEX=setup.sh\nII=+\n[Misc]\nSP=+\nREL=+\nSilent=+\n"
-                   "[PHP]\nURL=https://example.org/k.php\n");
+                   "[PHP]\nURL=https://example.org/k.php\n[misc]\nos=Windows\n");
   ASSERT_TRUE(Parse({"/COF", "job.cof"}));
   EXPECT_EQ(Command.paraJob, (Work / "job.jsd").string());
   EXPECT_EQ(Command.paraExecute, (Work / "setup.sh").string());
-  for (const TSwitch flag : {swJ, swEX, swII, swSP, swREL, swSI, swPHP, swCOF})
+  EXPECT_TRUE(Command.ForWindows());
+  for (const TSwitch flag : {swJ, swEX, swII, swSP, swREL, swSI, swPHP, swCOF, swOS})
     EXPECT_TRUE(Command.Has(flag)) << flag;
   EXPECT_FALSE(Command.Has(swP));
   EXPECT_TRUE(Command.ControlScriptGiven);

@@ -20,6 +20,7 @@ TEST(SwitchIndexTest, ThreeFormsInAnyCase) {
       {"/pl", swPL},    {"-Pl", swPL},   {"PL", swPL},     {"/PLL", swPLL},   {"p", swP},
       {"/SP", swSP},    {"-sp", swSP},   {"sp", swSP},     {"TXT", swTxt},    {"-Rtf", swRtf},
       {"/gens", swGENS}, {"cof", swCOF},  {"-CLO", swCLO},  {"ERTF", swERTF},  {"/si", swSI},
+      {"/os", swOS},    {"-OS", swOS},
       {"mail", swUnknown}, {"--pl", swUnknown}, {"//pl", swUnknown}, {"", swUnknown},
       {"/", swUnknown}, {"pl ", swUnknown}, {"x", swUnknown}};
   for (const auto& [argument, index] : cases) EXPECT_EQ(SwitchIndex(argument), index) << argument;
@@ -105,6 +106,9 @@ TEST_F(ParseCommandLineTest, WalkChecksAndSums) {
        {"Parameter für Speichere Pfadangaben fehlerhaft!", "Ungültige Parameterkombination"}},
       {"plus flags", {"/SP", "+", "/REL", "+", "/II", "+", "/SI", "+", "/P", "x", "/T", "p.exe",
                       "/S", "src"}, true, {}},
+      {"OS Windows", {"/OS", "Windows", "/P", "x", "/T", "p.exe", "/S", "src"}, true, {}},
+      {"OS other", {"/OS", "mac", "/P", "x", "/T", "p.exe", "/S", "src"}, false,
+       {"Parameter für Zielsystem fehlerhaft! Erlaubt sind linux und windows.", "Ungültige Parameterkombination"}},
       {"CLO db", {"/CLO", "db", "/P", "x", "/T", "p.exe", "/S", "src"}, true, {}},
       {"CLO other", {"/CLO", "xx", "/P", "x", "/T", "p.exe", "/S", "src"}, false,
        {"Falscher Cloud Parameter!", "Ungültige Parameterkombination"}},
@@ -154,6 +158,9 @@ TEST_F(ParseCommandLineTest, FlagsValuesAndLaterPairsWin) {
   EXPECT_EQ(Command.paraExecute, (Work / "setup.BAT").string());
   EXPECT_EQ(Command.paraCompression, "cab");
   EXPECT_EQ(Command.paraIsInstaller, "+");
+  EXPECT_FALSE(Command.ForWindows());
+  ASSERT_TRUE(Parse({"/OS", "WINDOWS", "/P", "x", "/T", "b.exe", "/S", "src", "/OS", "linux", "/OS", "windows"}));
+  EXPECT_TRUE(Command.ForWindows());
 }
 
 }  // namespace
