@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLocale>
@@ -17,12 +18,17 @@
 #include "creator/FilesPage.h"
 #include "creator/FinishPage.h"
 #include "creator/GeneralTab.h"
+#include "creator/InfoTextTab.h"
+#include "creator/MessagePage.h"
 #include "creator/PageFrame.h"
+#include "creator/QuestionTab.h"
 #include "creator/PasswordPage.h"
 #include "creator/ResultLog.h"
 #include "creator/SettingsPage.h"
 #include "creator/StartupArguments.h"
 #include "creator/TargetPage.h"
+#include "creator/ThemePage.h"
+#include "creator/VoiceNoteTab.h"
 #include "creator/WizardToolbar.h"
 #include "gui/Processes.h"
 #include "gui/QtConvert.h"
@@ -99,6 +105,10 @@ void TfmMain::BuildSteps() {
   };
   FFilesPage = new TFilesPage(FSession, FServices);
   fill(wsFileSelect, FFilesPage);
+  FThemePage = new TThemePage(FSession, FServices);
+  fill(wsTheme, FThemePage);
+  FMessagePage = new TMessagePage(FSession, FServices);
+  fill(wsEncryptedMessage, FMessagePage);
   FTargetPage = new TTargetPage(FSession, FServices);
   fill(wsTarget, FTargetPage);
   FPasswordPage = new TPasswordPage(FSession, FServices);
@@ -117,6 +127,7 @@ void TfmMain::ConnectSteps() {
     if (!resolving && FCloseWhenIdle) QTimer::singleShot(0, this, &QWidget::close);
   });
   connect(FTargetPage, &TTargetPage::TargetChanged, this, &TfmMain::UpdateToolbar);
+  connect(FThemePage, &TThemePage::ThemeChanged, this, &TfmMain::UpdateToolbar);
   connect(FPasswordPage, &TPasswordPage::Changed, this, &TfmMain::UpdateToolbar);
   connect(FPasswordPage, &TPasswordPage::ConfirmRequested, this, [this] {
     UpdateFacts();
@@ -157,6 +168,8 @@ void TfmMain::Start(const QStringList& arguments, const QString& workingFolder) 
   const TStartupArguments parsed = Parse(arguments, workingFolder);
   FElevationCommand = parsed.ElevationCommand;
   FSession.Start(parsed);
+  FThemePage->ShowThemeInfo();
+  FMessagePage->UpdateStorageFolder();
   FSettingsPage->ShowSettings();
   FSettingsPage->SetCurrentTab(stGeneral);
   ApplyHintDuration(FSession.Settings().HideDelay);
@@ -177,6 +190,7 @@ void TfmMain::TakeSessionFiles() {
 void TfmMain::TakeArguments(const QStringList& arguments, const QString& workingFolder) {
   const TStartupArguments parsed = Parse(arguments, workingFolder);
   FSession.TakeArguments(parsed);
+  FThemePage->ShowThemeInfo();
   TakeSessionFiles();
   if (parsed.ElevationCommand == kAdministrationCommand) ShowSettings(stAdministrator);
   UpdateToolbar();
@@ -265,6 +279,7 @@ void TfmMain::ShowSettings(int tab) {
 
 void TfmMain::CloseSettings() {
   FSession.ConfirmSettings();
+  FMessagePage->UpdateStorageFolder();
   ShowPage(FLastTab);
 }
 
@@ -354,6 +369,11 @@ TPackageCreationInputs TfmMain::CreationInputs() const {
   for (const QString& password : FPasswordPage->Passwords()) inputs.Passwords.emplace_back(ToUtf8(password));
   const QString password = FPasswordPage->Password().trimmed();
   if (inputs.Passwords.empty() && !password.isEmpty()) inputs.Passwords.emplace_back(ToUtf8(password));
+  inputs.InfoTextRtf = FThemePage->InfoText()->InfoRtf();
+  inputs.Question = ToUtf8(FThemePage->Question()->Question());
+  if (const QString wave = FThemePage->VoiceNote()->VoiceFile(); !wave.isEmpty() && QFileInfo::exists(wave))
+    inputs.WaveFile = ToUtf8(wave);
+  if (auto message = FMessagePage->MessageRtf()) inputs.MessageRtf = TSecretString(*message);
   inputs.FilesNotToCompress = settings.Kompression;
   inputs.UseNotToCompressList = settings.KompressionsStatus;
   inputs.StartAfterInstall = FFilesPage->List().ExecuteFile();

@@ -23,6 +23,7 @@ namespace pakton {
 class TCreationWorker;
 class TElevatedRestart;
 class TFinishPage;
+class TMessagePage;
 class TProcessStarter;
 class TStartedProcess;
 class TFilesPage;
@@ -31,6 +32,7 @@ class TPasswordPage;
 class TResultLog;
 class TSettingsPage;
 class TTargetPage;
+class TThemePage;
 class TWizardToolbar;
 
 class TfmMain : public QMainWindow {
@@ -63,6 +65,8 @@ public:
   void UseProcessStarter(TProcessStarter& starter) { FStarter = &starter; }
   // What the pages hold now, as a creation run takes it.
   TPackageCreationInputs CreationInputs() const;
+  TThemePage* ThemePage() const { return FThemePage; }
+  TMessagePage* MessagePage() const { return FMessagePage; }
 
 signals:
   // The command of "-elev=" has run once the window was first shown.
@@ -111,6 +115,8 @@ private:
   TFilesPage* FFilesPage = nullptr;
   TTargetPage* FTargetPage = nullptr;
   TPasswordPage* FPasswordPage = nullptr;
+  TThemePage* FThemePage = nullptr;
+  TMessagePage* FMessagePage = nullptr;
   TResultLog* FResultLog = nullptr;
   TWizardToolbar* FToolbar = nullptr;
   TElevatedRestart* FRestart = nullptr;

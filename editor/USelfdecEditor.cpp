@@ -30,12 +30,12 @@
 #include "editor/ThemeNames.h"
 #include "editor/ThemeWriter.h"
 #include "editor/ToolRunner.h"
-#include "editor/ViewerPreview.h"
 #include "gui/QtConvert.h"
 #include "gui/SingleInstance.h"
 #include "gui/ThemeFiles.h"
 #include "gui/ThemePreview.h"
 #include "gui/UThemeSelect.h"
+#include "gui/ViewerPreview.h"
 #include "platform/Folders.h"
 #include "platform/Text.h"
 

@@ -16,10 +16,12 @@
 #include "CreatorSandbox.h"
 #include "TestSupport.h"
 #include "XvfbServer.h"
+#include "creator/FastRichEdit.h"
 #include "creator/FilesPage.h"
 #include "creator/PasswordPage.h"
 #include "creator/UVMSelfdecryptor.h"
 #include "doubles/MemoryClipboard.h"
+#include "doubles/RecordingColorDialogs.h"
 #include "doubles/RecordingFileDialogs.h"
 #include "doubles/RecordingInputBoxes.h"
 #include "doubles/RecordingMessageBoxes.h"
@@ -34,7 +36,7 @@ struct TView {
   bool Admin;
   bool Protected;
   int Page;  // 0 the first step, kSettingsPage the settings at Tab
-  int Tab;
+  int Tab;   // on the settings and on the theme page
   bool WithFiles = false;  // a list of files of several kinds, one marked to execute
   bool WithPasswords = false;  // a typed password rated beside a generated list
 };
@@ -71,7 +73,11 @@ const TView kViews[] = {
     {"paktonpack-settings-compression.png", false, false, kSettingsPage, stCompression},
     {"paktonpack-settings-generator.png", false, false, kSettingsPage, stGenerator},
     {"paktonpack-files.png", false, false, wsFileSelect, 0, true},
+    {"paktonpack-theme.png", false, false, wsTheme, 0, true},
+    {"paktonpack-theme-voicenote.png", false, false, wsTheme, 1, true},
+    {"paktonpack-theme-question.png", false, false, wsTheme, 2, true},
     {"paktonpack-name.png", false, false, wsTarget, 0, true},
+    {"paktonpack-message.png", false, false, wsEncryptedMessage, 0, true},
     {"paktonpack-password.png", false, false, wsPasswort, 0, true, true},
 };
 
@@ -102,6 +108,7 @@ TEST_P(CreatorScreenTest, RenderedWithEveryControlInsideTheWindow) {
   for (int page = wsFileSelect; page < view.Page && view.Page != kSettingsPage; ++page)
     window.findChild<QAbstractButton*>(QStringLiteral("btnWeiter"))->click();
   ASSERT_EQ(window.CurrentPage(), view.Page);
+  if (view.Page == wsTheme) window.findChild<QTabWidget*>(QStringLiteral("pcTools"))->setCurrentIndex(view.Tab);
   test::TRecordingInputBoxes inputs;
   test::TRecordingSounds sounds;
   if (view.WithPasswords) {
@@ -125,6 +132,26 @@ TEST_P(CreatorScreenTest, RenderedWithEveryControlInsideTheWindow) {
   }
   const QImage picture = window.grab().toImage();
   ASSERT_TRUE(picture.save(PathToQString(test::ProgramDir().parent_path() / view.File))) << view.File;
+}
+
+// The rich-text editor as the info text opens it, with formatted text and a link.
+TEST(CreatorScreen, RichTextEditorRendered) {
+  test::TRecordingMessageBoxes boxes;
+  test::TRecordingFileDialogs dialogs;
+  test::TRecordingColorDialogs colors;
+  TfastRichEdit editor(boxes, dialogs, colors);
+  editor.SetIsModal(true);
+  editor.SetRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}{\\colortbl;\\red128\\green0\\blue0;}\\f0\\fs24 "
+                "{\\b Angebot} f\\'fcr {\\cf1 M\\'e4rz}: 20 \\u8364? \\u937?\\u956?\\u941?\\u947?\\u945?\\par "
+                "{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}\\fi-360\\li720 Erster Punkt\\par "
+                "\\pard H\\sub 2\\nosupersub O und x\\super 2\\nosupersub  - www.example.org\\par}");
+  editor.resize(760, 480);
+  editor.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+  QCoreApplication::processEvents();
+  const QImage picture = editor.grab().toImage();
+  ASSERT_TRUE(picture.save(PathToQString(test::ProgramDir().parent_path() / "paktonpack-editor.png")));
+  EXPECT_TRUE(boxes.Shown.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, CreatorScreenTest, ::testing::ValuesIn(kViews),

@@ -32,6 +32,16 @@ inline void WritePicture(const std::filesystem::path& file, QColor color, QSize 
   QVERIFY(image.save(PathToQString(file), QFileInfo(PathToQString(file)).suffix().toUpper().toLatin1()));
 }
 
+// Types text of any script as key presses carrying it (QTest::keyClicks knows ASCII only).
+inline void TypeText(QWidget* widget, const QString& text) {
+  for (const QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(widget, &release);
+  }
+}
+
 }  // namespace pakton::test
 
 // Qt Test's main, on the offscreen platform unless QT_QPA_PLATFORM says another.

@@ -1,6 +1,6 @@
 #pragma once
 // The theme preview: the viewer started on a saved theme file with "/th", without blocking
-// the editor; it is ended when the user clicks into the editor window or the editor closes.
+// the program; it is ended when the user clicks into the program's window or the program closes.
 
 #include <QObject>
 #include <QString>

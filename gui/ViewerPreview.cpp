@@ -1,4 +1,4 @@
-#include "editor/ViewerPreview.h"
+#include "gui/ViewerPreview.h"
 
 #include <QApplication>
 #include <QFileInfo>
