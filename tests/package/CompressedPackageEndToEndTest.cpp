@@ -5,6 +5,7 @@
 
 #include "TestSupport.h"
 #include "package/Compression.h"
+#include "package/FileRecords.h"
 #include "package/PackageReader.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
@@ -15,7 +16,8 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-// Text over several compression blocks, so the stream is far from a stored copy.
+// Text over several compression blocks and more than one piece, so the stream is far from a
+// stored copy.
 std::string Report() {
   std::string text;
   for (int line = 0; text.size() < 1'500'000; ++line)
@@ -23,9 +25,18 @@ std::string Report() {
   return text;
 }
 
-int64_t StreamLength(const std::string& plain, TCompressor compressor) {
-  TMemoryStream source(plain), packed;
-  return compressor(source, static_cast<int64_t>(plain.size()), packed, {});
+using TPieceDeflater = void (*)(std::span<const uint8_t>, bool, std::vector<uint8_t>&);
+
+// The stored length of a file over one piece as the writer compresses it: zlib's two header
+// bytes, the pieces deflated one by one, the four check bytes.
+int64_t RecordLength(const std::string& plain, TPieceDeflater deflatePiece) {
+  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(plain.data()), plain.size());
+  std::vector<uint8_t> pieces;
+  for (size_t at = 0; at < bytes.size(); at += kRecordPieceSize) {
+    const size_t count = std::min<size_t>(kRecordPieceSize, bytes.size() - at);
+    deflatePiece(bytes.subspan(at, count), at + count == bytes.size(), pieces);
+  }
+  return 2 + static_cast<int64_t>(pieces.size()) + 4;
 }
 
 TEST(CompressedPackageEndToEnd, StubWithZlibAloneOpensWhatTheCreatorCompressed) {
@@ -54,10 +65,10 @@ TEST(CompressedPackageEndToEnd, StubWithZlibAloneOpensWhatTheCreatorCompressed) 
     TFileStream package(single, TFileMode::fmOpenRead);
     TPackageReader reader(package);
     package.SetPosition(reader.StubLength() + 4);
-    EXPECT_EQ(package.ReadInt32(), StreamLength(report, CompressStream));
+    EXPECT_EQ(package.ReadInt32(), RecordLength(report, DeflatePiece));
   }
 #ifdef PAKTON_HAVE_ISAL
-  ASSERT_NE(StreamLength(report, IsalCompressStream), StreamLength(report, ZlibCompressStream));
+  ASSERT_NE(RecordLength(report, IsalDeflatePiece), RecordLength(report, ZlibDeflatePiece));
   EXPECT_NE(RunProcess({"readelf", "-d", test::ProgramPath("paktoncmd").string()}).Out.find("libisal"),
             std::string::npos);
 #endif
