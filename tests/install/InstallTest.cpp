@@ -61,23 +61,11 @@ protected:
     EXPECT_FALSE(fs::exists(Dir / "common"));
   }
 
-  // No variable leads a program to the real home, settings or shared folders.
+  // Manual pages print whole to the test.
   TProcessOptions Private() const {
-    return {.Environment = {{"HOME", (Dir / "home").string()},
-                            {"XDG_CONFIG_HOME", (Dir / "config").string()},
-                            {"XDG_DATA_HOME", (Dir / "data").string()},
-                            {"XDG_CACHE_HOME", (Dir / "cache").string()},
-                            {"XDG_CONFIG_DIRS", (Dir / "config-dirs").string()},
-                            {"XDG_DATA_DIRS", (Dir / "data-dirs").string()},
-                            {"PAKTON_COMMON_APPDATA", (Dir / "common").string()},
-                            {"PAKTON_SYSCONF_DIR", (Dir / "etc").string()},
-                            {"DISPLAY", ""},
-                            {"WAYLAND_DISPLAY", ""},
-                            {"LC_ALL", "C.UTF-8"},
-                            {"MANPAGER", "cat"},
-                            {"MANWIDTH", "200"}},
-            .WorkingDir = Dir.Path(),
-            .Timeout = 300s};
+    TProcessOptions options{.Environment = test::PrivateEnvironment(Dir.Path()), .WorkingDir = Dir.Path(), .Timeout = 300s};
+    options.Environment.insert(options.Environment.end(), {{"MANPAGER", "cat"}, {"MANWIDTH", "200"}});
+    return options;
   }
 
   // The program opens a package unattended into a new folder; true when both files came

@@ -64,30 +64,11 @@ size_t Count(std::string_view text, std::string_view part) {
 class ShellExtTest : public ::testing::Test {
 protected:
   ShellExtTest() {
-    for (const char* folder : {"home", "tmp", "capture", "files", "etc"}) fs::create_directories(Dir / folder);
-    fs::create_directories(Dir / "runtime");
-    fs::permissions(Dir / "runtime", fs::perms(0700));
+    for (const char* folder : {"home", "capture", "files", "etc"}) fs::create_directories(Dir / folder);
   }
 
-  // No variable leads a program to the real home, settings or menus.
   TProcessOptions Private() const {
-    return {.Environment = {{"HOME", (Dir / "home").string()},
-                            {"XDG_CONFIG_HOME", (Dir / "config").string()},
-                            {"XDG_DATA_HOME", (Dir / "data").string()},
-                            {"XDG_CACHE_HOME", (Dir / "cache").string()},
-                            {"XDG_CONFIG_DIRS", (Dir / "config-dirs").string()},
-                            {"XDG_DATA_DIRS", (Dir / "data-dirs").string()},
-                            {"XDG_RUNTIME_DIR", (Dir / "runtime").string()},
-                            {"PAKTON_SYSCONF_DIR", (Dir / "etc").string()},
-                            {"PAKTON_COMMON_APPDATA", (Dir / "common").string()},
-                            {"PAKTON_SYSTEM_DATA_DIR", (Dir / "system-data").string()},
-                            {"PAKTON_SYSTEM_CONFIG_DIR", (Dir / "system-config").string()},
-                            {"TMPDIR", (Dir / "tmp").string()},
-                            {"DISPLAY", ""},
-                            {"WAYLAND_DISPLAY", ""},
-                            {"LC_ALL", "C.UTF-8"}},
-            .WorkingDir = Dir / "files",
-            .Timeout = 120s};
+    return {.Environment = test::PrivateEnvironment(Dir.Path()), .WorkingDir = Dir / "files", .Timeout = 120s};
   }
 
   TProcessResult Run(const TArgs& argv, TProcessOptions options) const { return RunProcess(argv, options); }

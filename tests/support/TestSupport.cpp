@@ -47,6 +47,27 @@ TScopedEnv::TScopedEnv(const char* name, const std::optional<std::string>& value
 
 TScopedEnv::~TScopedEnv() { FOld ? ::setenv(FName, FOld->c_str(), 1) : ::unsetenv(FName); }
 
+std::vector<std::pair<std::string, std::string>> PrivateEnvironment(const std::filesystem::path& root) {
+  std::filesystem::create_directories(root / "tmp");
+  std::filesystem::create_directories(root / "runtime");
+  std::filesystem::permissions(root / "runtime", std::filesystem::perms(0700));
+  return {{"HOME", (root / "home").string()},
+          {"XDG_CONFIG_HOME", (root / "config").string()},
+          {"XDG_DATA_HOME", (root / "data").string()},
+          {"XDG_CACHE_HOME", (root / "cache").string()},
+          {"XDG_CONFIG_DIRS", (root / "config-dirs").string()},
+          {"XDG_DATA_DIRS", (root / "data-dirs").string()},
+          {"XDG_RUNTIME_DIR", (root / "runtime").string()},
+          {"PAKTON_SYSCONF_DIR", (root / "etc").string()},
+          {"PAKTON_COMMON_APPDATA", (root / "common").string()},
+          {"PAKTON_SYSTEM_DATA_DIR", (root / "system-data").string()},
+          {"PAKTON_SYSTEM_CONFIG_DIR", (root / "system-config").string()},
+          {"TMPDIR", (root / "tmp").string()},
+          {"DISPLAY", ""},
+          {"WAYLAND_DISPLAY", ""},
+          {"LC_ALL", "C.UTF-8"}};
+}
+
 std::string PseudoRandomBytes(size_t count, uint64_t seed) {
   std::mt19937_64 engine(seed);
   std::string bytes(count, '\0');

@@ -72,6 +72,11 @@ private:
   std::optional<std::string> FOld;
 };
 
+// Variables for a program started by a test, so that none leads it to the real home,
+// settings, menus, shared folders or display: each folder lies below `root` (the temporary
+// and runtime folders are made). Suites add their own variables behind these.
+std::vector<std::pair<std::string, std::string>> PrivateEnvironment(const std::filesystem::path& root);
+
 // Deterministic pseudo-random bytes for fixtures.
 std::string PseudoRandomBytes(size_t count, uint64_t seed);
 
