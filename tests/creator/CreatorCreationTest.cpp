@@ -267,6 +267,10 @@ private slots:
     const auto key = package.FindMasterKey(kPassword, {});
     QVERIFY(key);
     QCOMPARE(QString::fromStdString(RichTextToPlainText(ReadRtf(package.DecryptMessage(*key)))).trimmed(), message);
+    // Kept in the build folder for a person to open in the stub's window.
+    const fs::path kept = test::ProgramDir().parent_path() / "screens/texte-paket.exe";
+    fs::create_directories(kept.parent_path());
+    fs::copy_file(target, kept, fs::copy_options::overwrite_existing);
   }
 
   void eachPasswordOfAListOpensThePackage() {
