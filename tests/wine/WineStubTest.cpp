@@ -55,7 +55,7 @@ protected:
     // No sound device here: without the audio drivers Wine does not wait for one at each beep.
     environment.insert(environment.end(), {{"WINEPREFIX", PAKTON_WINEPREFIX},
                                            {"WINEDEBUG", "-all"},
-                                           {"WINEDLLOVERRIDES", "winepulse.drv,winealsa.drv=d"}});
+                                           {"WINEDLLOVERRIDES", "winemenubuilder.exe=d;winepulse.drv=d;winealsa.drv=d"}});
     // Wine finds its server through TMPDIR: the one the prefix's server was started with.
     const char* tmpdir = std::getenv("TMPDIR");
     environment.emplace_back("TMPDIR", tmpdir ? tmpdir : "");
