@@ -209,6 +209,7 @@ private slots:
     wizard.Make(target, form.toLatin1().constData());
     const fs::path output = fs::path(target).replace_extension(extension.toStdString());
     QCOMPARE(wizard.LogLines().front(), QStringLiteral("Paketerstellung beendet"));
+    QVERIFY(wizard.LogLines().contains(QStringLiteral("Bearbeite: Übersicht.csv")));
     QCOMPARE(wizard.LocalFile(), PathToQString(output));
     QVERIFY(fs::exists(output));
     QCOMPARE(fs::exists(target), extension == ".exe");
