@@ -1,0 +1,164 @@
+// The Windows stub's window under Wine on a private X server: a picture of each shipped theme
+// in the build folder (info text as rich text), and a password typed into it opens the package.
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <set>
+#include <thread>
+
+#include "Screenshot.h"
+#include "TestSupport.h"
+#include "XvfbServer.h"
+#include "platform/Files.h"
+
+namespace pakton {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using TArgs = std::vector<std::string>;
+
+constexpr const char* kPassword = "Geheim-123";
+// A red, bold word: red pixels in the window show the text was taken as rich text.
+constexpr const char* kInfoText =
+    "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}\\f0\\fs24 "
+    "Hallo {\\b\\cf1 Empf\\'e4nger}, hier ist {\\i kursiver} Text.\\par}";
+
+std::string WinePath(const fs::path& path) {
+  std::string text = "Z:" + path.string();
+  std::replace(text.begin(), text.end(), '/', '\\');
+  return text;
+}
+
+std::string Xdotool(const TArgs& args) {
+  TArgs argv{"xdotool"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunProcess(argv, {.Timeout = 30s}).Out;
+}
+
+class WineStubWindow : public test::TXvfbSuite {
+protected:
+  WineStubWindow() {
+    fs::create_directories(Dir / "env/common/VelmoraPakton4Themes");
+    fs::copy_file(test::SourceDataDir() / "themes/Standard.tsd", Dir / "env/common/VelmoraPakton4Themes/Standard.tsd");
+    Dir.Write("src/brief.txt", "Brief\n");
+    Dir.Write("info.rtf", kInfoText);
+  }
+
+  fs::path MakePackage(const std::string& theme) {
+    const fs::path package = Dir / (theme + ".exe");
+    const auto made = RunProcess({test::ProgramPath("paktoncmd").string(), "/P", kPassword, "/T", package.string(), "/S",
+                                  (Dir / "src/brief.txt").string(), "/TH",
+                                  (test::SourceDataDir() / "themes" / (theme + ".tsd")).string(), "/rtf",
+                                  (Dir / "info.rtf").string(), "/OS", "windows", "/SI", "+"},
+                                 {.Environment = test::PrivateEnvironment(Dir / "env"), .Timeout = 300s});
+    EXPECT_EQ(made.ExitCode, 0) << made.Out << made.Err;
+    return package;
+  }
+
+  // Starts the stub on the private display; the result comes when it ends.
+  std::future<TProcessResult> Start(const fs::path& package, const TArgs& args) {
+    TArgs argv{PAKTON_WINE64, package.string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    auto environment = test::PrivateEnvironment(Dir / "env");
+    const char* tmpdir = std::getenv("TMPDIR");
+    environment.insert(environment.end(),
+                       {{"WINEPREFIX", PAKTON_WINEPREFIX},
+                        {"WINEDEBUG", "-all"},
+                        {"WINEDLLOVERRIDES", "winemenubuilder.exe=d;winepulse.drv=d;winealsa.drv=d"},
+                        {"TMPDIR", tmpdir ? tmpdir : ""},
+                        {"DISPLAY", Server->Display()}});
+    return std::async(std::launch::async, [argv, environment] {
+      return RunProcess(argv, {.Environment = environment, .Timeout = 90s});
+    });
+  }
+
+  // Wine names the window's class after the program file.
+  static std::string AwaitWindow(const std::string& programFile) {
+    for (int i = 0; i < 600; ++i) {
+      const std::string id = Xdotool({"search", "--onlyvisible", "--classname", programFile});
+      if (!id.empty()) return id.substr(0, id.find('\n'));
+      std::this_thread::sleep_for(100ms);
+    }
+    return {};
+  }
+
+  static test::TScreenshot Capture(const std::string& id) {
+    Display* display = XOpenDisplay(nullptr);
+    const Window window = std::stoul(id);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, window, &attributes);
+    test::TScreenshot shot{attributes.width, attributes.height};
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(shot.Width),
+                              static_cast<unsigned>(shot.Height), AllPlanes, ZPixmap);
+    for (int y = 0; image && y < shot.Height; ++y)
+      for (int x = 0; x < shot.Width; ++x) {
+        const unsigned long pixel = XGetPixel(image, x, y);
+        shot.Rgb.insert(shot.Rgb.end(), {static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8),
+                                         static_cast<uint8_t>(pixel)});
+      }
+    if (image) XDestroyImage(image);
+    XCloseDisplay(display);
+    return shot;
+  }
+
+  static bool AwaitFile(const fs::path& file) {
+    for (int i = 0; i < 600 && !fs::exists(file); ++i) std::this_thread::sleep_for(100ms);
+    return fs::exists(file);
+  }
+
+  test::TTempDir Dir;
+};
+
+TEST_F(WineStubWindow, EachShippedThemeShowsItsWindowWithRichInfoText) {
+  const fs::path screens = fs::path(PAKTON_SCREENS_DIR);
+  fs::create_directories(screens);
+  for (const std::string theme : {"Standard", "Abendrot", "Ozean", "Wald"}) {
+    auto run = Start(MakePackage(theme), {});
+    const std::string window = AwaitWindow(theme + ".exe");
+    ASSERT_FALSE(window.empty()) << theme;
+    std::this_thread::sleep_for(1500ms);  // the fade-in
+    const test::TScreenshot shot = Capture(window);
+    shot.SavePng(screens / ("wine-" + theme + ".png"));
+    EXPECT_GT(shot.Width, 400) << theme;
+    std::set<uint32_t> colours;
+    int red = 0;
+    for (int y = 0; y < shot.Height; ++y)
+      for (int x = 0; x < shot.Width; ++x) {
+        colours.insert(shot.At(x, y));
+        red += shot.At(x, y) == 0x0000FF;
+      }
+    EXPECT_GT(colours.size(), 50u) << theme << ": a themed window, not a blank one";
+    EXPECT_GT(red, 20) << theme << ": the red word of the info text";
+    Xdotool({"windowfocus", "--sync", window, "key", "Escape"});
+    const TProcessResult result = run.get();
+    EXPECT_FALSE(result.TimedOut) << theme << ": Escape closes the window";
+  }
+}
+
+TEST_F(WineStubWindow, TypedPasswordAndEnterOpenThePackage) {
+  const fs::path target = Dir / "ziel";
+  auto run = Start(MakePackage("Standard"), {"/t", WinePath(target)});
+  const std::string window = AwaitWindow("Standard.exe");
+  ASSERT_FALSE(window.empty());
+  std::this_thread::sleep_for(1000ms);
+  Xdotool({"windowfocus", "--sync", window});
+  Xdotool({"type", "--delay", "50", kPassword});
+  Xdotool({"key", "Return"});
+  ASSERT_TRUE(AwaitFile(target / "brief.txt"));
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(ReadWholeFile(target / "brief.txt"), "Brief\n");
+  const test::TScreenshot opened = Capture(window);
+  opened.SavePng(fs::path(PAKTON_SCREENS_DIR) / "wine-Standard-opened.png");
+  Xdotool({"windowfocus", "--sync", window, "key", "Escape"});
+  EXPECT_FALSE(run.get().TimedOut);
+}
+
+}  // namespace
+}  // namespace pakton
