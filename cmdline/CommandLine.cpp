@@ -196,10 +196,11 @@ int TCommandParser::ApplySwitch(TSwitch index, const std::string& value, TComman
       return Check(command.paraCloud == "DB" || command.paraCloud == "GD" ||
                        command.paraCloud == "OD",
                    "Falscher Cloud Parameter!");
-    case swOS:
-      command.paraOS = AsciiLower(value);
-      return Check(command.paraOS == "linux" || command.paraOS == "windows",
-                   "Parameter für Zielsystem fehlerhaft! Erlaubt sind linux und windows.");
+    case swOS: {
+      const auto system = RecipientSystemNamed(value);
+      if (system) command.paraOS = *system;
+      return Check(system.has_value(), "Parameter für Zielsystem fehlerhaft! Erlaubt sind linux und windows.");
+    }
     case swUnknown:
       break;
   }

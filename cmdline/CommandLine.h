@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "creation/StubTemplates.h"
 #include "creation/ThemeFolders.h"
 #include "platform/SecretBytes.h"
 #include "signing/PackageSigner.h"
@@ -49,7 +50,7 @@ struct TCommand {
   std::string paraWAV;
   std::string paraCOF;
   std::string paraCloud;
-  std::string paraOS = "linux";  // the recipients' system: "linux" or "windows", lower case
+  TRecipientSystem paraOS = TRecipientSystem::rsLinux;
   // From the command file's section Sign: every package is signed with it.
   std::optional<TSignerIdentity> paraSign;
   // One flag per switch given; swPL also stands for every kind of password list.
@@ -59,7 +60,6 @@ struct TCommand {
   bool Has(TSwitch index) const { return bParams[index]; }
   // P or any kind of list: a job's own password then goes unused.
   bool HasPasswordSwitch() const { return Has(swP) || Has(swPL); }
-  bool ForWindows() const { return paraOS == "windows"; }
 };
 
 // "/PL", "-pl" and "pl" are one switch; swUnknown for anything else.

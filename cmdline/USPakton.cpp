@@ -110,7 +110,8 @@ bool TPaktonCommander::CheckControlScript() {
 }
 
 std::filesystem::path TPaktonCommander::Extractor() const {
-  return FCommand.ForWindows() ? FProgramFolder / kWindowsStubName : FStub;
+  // The Linux stub is built in; the Windows one is the template in the program folder.
+  return FCommand.paraOS == TRecipientSystem::rsWindows ? StubTemplate(FProgramFolder, FCommand.paraOS) : FStub;
 }
 
 bool TPaktonCommander::CheckExtractor() {

@@ -25,9 +25,6 @@ enum TExitStatus : int {
   esRejected = 2,    // the command line or command file was refused
 };
 
-// The template of the stub for Windows recipients, beside SDF.dll in the program folder.
-inline constexpr const char* kWindowsStubName = "SDFWin.dll";
-
 class TPaktonCommander {
 public:
   // stub: the extractor program written to the front of every package; dummyRtf: the
@@ -47,8 +44,7 @@ private:
   TExitStatus RunJob(const std::vector<std::string>& args);
   bool PrepareTheme();
   bool CheckControlScript();
-  // The stub for the recipients' system: the built-in one, or the Windows template in the
-  // program folder.
+  // The stub for the recipients' system.
   std::filesystem::path Extractor() const;
   bool CheckExtractor();
 

@@ -66,7 +66,7 @@ TEST_F(CommandFileTest, ValuesAndFlags) {
   ASSERT_TRUE(Parse({"/COF", "job.cof"}));
   EXPECT_EQ(Command.paraJob, (Work / "job.jsd").string());
   EXPECT_EQ(Command.paraExecute, (Work / "setup.sh").string());
-  EXPECT_TRUE(Command.ForWindows());
+  EXPECT_EQ(Command.paraOS, TRecipientSystem::rsWindows);
   for (const TSwitch flag : {swJ, swEX, swII, swSP, swREL, swSI, swPHP, swCOF, swOS})
     EXPECT_TRUE(Command.Has(flag)) << flag;
   EXPECT_FALSE(Command.Has(swP));

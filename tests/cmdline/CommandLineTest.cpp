@@ -158,9 +158,9 @@ TEST_F(ParseCommandLineTest, FlagsValuesAndLaterPairsWin) {
   EXPECT_EQ(Command.paraExecute, (Work / "setup.BAT").string());
   EXPECT_EQ(Command.paraCompression, "cab");
   EXPECT_EQ(Command.paraIsInstaller, "+");
-  EXPECT_FALSE(Command.ForWindows());
+  EXPECT_EQ(Command.paraOS, TRecipientSystem::rsLinux);
   ASSERT_TRUE(Parse({"/OS", "WINDOWS", "/P", "x", "/T", "b.exe", "/S", "src", "/OS", "linux", "/OS", "windows"}));
-  EXPECT_TRUE(Command.ForWindows());
+  EXPECT_EQ(Command.paraOS, TRecipientSystem::rsWindows);
 }
 
 }  // namespace
