@@ -140,6 +140,36 @@ TEST_F(WineStub, InstallerRunsItsStartFile) {
   EXPECT_EQ(folder.find(WinePath(Dir.Path())), std::string::npos) << "not into the sources: " << folder;
 }
 
+// After an unattended opening the start file runs when /e or the parameter file asks for it.
+TEST_F(WineStub, StartFileRunsWhenTheCommandLineAsks) {
+  const fs::path script = Dir.Write("src/start.bat", "@echo off\r\necho gestartet> \"%~dp0gestartet.txt\"\r\n");
+  const fs::path package = MakePackage("paket", {"/EX", script.string()});
+  const auto params = [&](const std::string& name, const std::string& execute) {
+    return WinePath(Dir.Write(name + ".ini", "[Params]\r\nPassword=" + std::string(kPassword) + "\r\nTarget=" +
+                                                 WinePath(Dir / name) + "\r\nExecute=" + execute + "\r\n"));
+  };
+  struct Case {
+    std::string Target;
+    TArgs Arguments;
+    bool Runs;
+  };
+  const std::vector<Case> cases = {
+      {"e", {"/p", kPassword, "/t", WinePath(Dir / "e"), "/e"}, true},
+      {"plain", {"/p", kPassword, "/t", WinePath(Dir / "plain")}, false},
+      {"f1", {"/f", params("f1", "1")}, true},
+      {"f0", {"/e", "/f", params("f0", "0")}, false},
+  };
+  for (const Case& c : cases) {
+    const auto result = RunStub(package, c.Arguments);
+    EXPECT_EQ(result.ExitCode, 0) << c.Target << result.Err;
+    EXPECT_TRUE(fs::exists(Dir / c.Target / "start.bat")) << c.Target;
+    const fs::path marker = Dir / c.Target / "gestartet.txt";
+    // The shell starts the file on its own; a file that does not start leaves no trace.
+    for (int i = 0; i < (c.Runs ? 600 : 30) && !fs::exists(marker); ++i) std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(fs::exists(marker), c.Runs) << c.Target;
+  }
+}
+
 // Cut or changed packages end with an error, never a crash or a hang.
 TEST_F(WineStub, DamagedPackagesNeverCrashOrHang) {
   Dir.Write("src/a.txt", "Inhalt A\n");

@@ -142,6 +142,20 @@ TEST_F(WineStubWindow, EachShippedThemeShowsItsWindowWithRichInfoText) {
   }
 }
 
+// "/th" previews a theme file instead of opening the package; OK ends the preview.
+TEST_F(WineStubWindow, ThemePreviewShowsTheThemeFile) {
+  const fs::path package = MakePackage("Standard");
+  auto run = Start(package, {"/th", WinePath(test::SourceDataDir() / "themes/Ozean.tsd")});
+  const std::string window = AwaitWindow("Standard.exe");
+  ASSERT_FALSE(window.empty());
+  std::this_thread::sleep_for(1500ms);
+  const test::TScreenshot shot = Capture(window);
+  shot.SavePng(fs::path(PAKTON_SCREENS_DIR) / "wine-preview-Ozean.png");
+  EXPECT_GT(shot.Width, 400);
+  Xdotool({"windowfocus", "--sync", window, "key", "Escape"});
+  EXPECT_FALSE(run.get().TimedOut);
+}
+
 TEST_F(WineStubWindow, TypedPasswordAndEnterOpenThePackage) {
   const fs::path target = Dir / "ziel";
   auto run = Start(MakePackage("Standard"), {"/t", WinePath(target)});
