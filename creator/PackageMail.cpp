@@ -1,8 +1,5 @@
 #include "creator/PackageMail.h"
 
-#include "platform/Mail.h"
-#include "platform/Process.h"
-#include "platform/Shell.h"
 #include "platform/Text.h"
 
 namespace pakton {
@@ -22,14 +19,6 @@ std::string ReplaceAll(std::string text, std::string_view mark, std::string_view
   for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + by.size()))
     text.replace(at, mark.size(), by);
   return text;
-}
-
-void AddRecipients(std::vector<std::string>& args, const char* option, const std::string& text) {
-  for (const std::string& address : SplitRecipients(text)) {
-    if (!IsPlainMailAddress(address)) continue;
-    if (option) args.push_back(option);
-    args.push_back(address);
-  }
 }
 
 }  // namespace
@@ -61,21 +50,17 @@ std::vector<std::filesystem::path> MailAttachments(const TMailContent& content) 
   return {content.QrFile};
 }
 
-std::vector<std::string> ComposerArguments(const TMailFields& fields, const TMailContent& content) {
-  std::vector<std::string> args{"xdg-email", "--utf8"};
-  if (!fields.Subject.empty()) args.insert(args.end(), {"--subject", fields.Subject});
-  const std::string body = MailBody(fields.Body, content);
-  if (!body.empty()) args.insert(args.end(), {"--body", body});
-  AddRecipients(args, "--cc", fields.Cc);
-  AddRecipients(args, "--bcc", fields.Bcc);
-  for (const auto& file : MailAttachments(content))
-    args.insert(args.end(), {"--attach", std::filesystem::absolute(file).string()});
-  AddRecipients(args, nullptr, fields.To);
-  return args;
+TMailDraft PackageMailDraft(const TMailFields& fields, const TMailContent& content) {
+  return {.To = SplitRecipients(fields.To),
+          .Cc = SplitRecipients(fields.Cc),
+          .Bcc = SplitRecipients(fields.Bcc),
+          .Subject = fields.Subject,
+          .Body = MailBody(fields.Body, content),
+          .Attachments = MailAttachments(content)};
 }
 
 bool SendPackageMail(const TMailFields& fields, const TMailContent& content, std::chrono::milliseconds patience) {
-  return FindProgram("xdg-email") && LaunchAndWatch(ComposerArguments(fields, content), patience);
+  return ComposeMail(PackageMailDraft(fields, content), patience);
 }
 
 }  // namespace pakton

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Mail.h"
+
 namespace pakton {
 
 struct TMailFields {
@@ -33,8 +35,9 @@ std::string MailBody(const std::string& body, const TMailContent& content);
 // With a link the QR picture when saved, otherwise the output itself.
 std::vector<std::filesystem::path> MailAttachments(const TMailContent& content);
 
-// The composer's argument vector; recipients that are no plain address are left out.
-std::vector<std::string> ComposerArguments(const TMailFields& fields, const TMailContent& content);
+// The mail as the composer gets it: recipients split at ";", the body with its marks replaced,
+// what to attach.
+TMailDraft PackageMailDraft(const TMailFields& fields, const TMailContent& content);
 
 // False when no mail composer could be reached.
 bool SendPackageMail(const TMailFields& fields, const TMailContent& content,

@@ -10,7 +10,7 @@
 namespace pakton {
 
 struct TMailDraft {
-  std::vector<std::string> To;
+  std::vector<std::string> To, Cc, Bcc;
   std::string Subject;
   std::string Body;
   std::vector<std::filesystem::path> Attachments;

@@ -67,7 +67,7 @@ TEST(PackageMail, ComposerGetsEveryFieldAndWhatToAttach) {
       "xdg-email", "--utf8", "--subject", "Grüße", "--body", MailBody(fields.Body, content), "--cc",
       "carl@example.org", "--bcc", "dora@example.org", "--attach", "/out/paket.qlvp", "anna@example.org",
       "bob@example.org"};
-  EXPECT_EQ(ComposerArguments(fields, content), expected);
+  EXPECT_EQ(MailArguments(PackageMailDraft(fields, content)), expected);
 
   // With a link the package stays at home: the QR picture goes along when there is one.
   content.Link = "https://l/1";
