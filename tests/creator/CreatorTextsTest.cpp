@@ -1,4 +1,5 @@
-// The wizard's texts offscreen: the question's limit, the info text edited in the modal
+// The theme page and the wizard's texts offscreen: the theme editor and the viewer's preview
+// running beside the wizard, the question's limit, the info text edited in the modal
 // editor, the confidential message, the editor's save questions, and the voice note
 // recorded from a microphone double that delivers a synthetic tone.
 
@@ -24,6 +25,7 @@
 #include "creator/VoiceNoteTab.h"
 #include "documents/RichText.h"
 #include "documents/RtfReader.h"
+#include "doubles/FakeProcessStarter.h"
 #include "doubles/MemoryClipboard.h"
 #include "doubles/RecordingColorDialogs.h"
 #include "doubles/RecordingFileDialogs.h"
@@ -122,12 +124,16 @@ struct TTexts {
   test::TRecordingFileDialogs Dialogs;
   test::TMemoryClipboard Clipboard;
   std::shared_ptr<TToneRecorder> Recorder = std::make_shared<TToneRecorder>();
+  std::shared_ptr<test::TFakeProcessStarter> Starter = std::make_shared<test::TFakeProcessStarter>();
+  QString ChosenTheme;  // what the theme selection answers
   TCreatorServices Services = [this] {
     TCreatorServices services{Boxes, Dialogs, Clipboard, THelpOpener({}, [](const QUrl&) { return true; }),
                               [](QWidget*, const QString&) { return QString(); }};
     services.Recorder = Recorder;
     services.Player = std::make_shared<TSilentPlayer>();
     services.Colors = std::make_shared<test::TRecordingColorDialogs>();
+    services.Processes = Starter;
+    services.ChooseTheme = [this](QWidget*, const QString&) { return ChosenTheme; };
     return services;
   }();
   TfmMain Window;
@@ -137,6 +143,47 @@ class CreatorTextsTest : public QObject {
   Q_OBJECT
 
 private slots:
+  void theThemeEditorRunsBesideTheWizardAndASavedThemeIsReadAgain() {
+    TTexts texts;
+    const fs::path theme = test::TCreatorSandbox::WriteTheme(texts.Sandbox.Root / "eigene", "Hausfarben");
+    texts.ChosenTheme = PathToQString(theme);
+    texts.Click("btnThemaLaden");
+    auto* name = texts.Window.ThemePage()->findChild<QLabel*>(QStringLiteral("lblThemeName"));
+    QVERIFY(name);
+    QCOMPARE(name->text(), QStringLiteral("Hausfarben"));
+    for (const int exitCode : {0, 5}) {
+      texts.Window.ThemePage()->StartThemeEditor();
+      const auto editor = texts.Starter->Started.back().lock();
+      QVERIFY(editor);
+      QVERIFY(editor->Program.endsWith(QStringLiteral("/VMPEditor")));
+      QCOMPARE(editor->Arguments, QStringList{PathToQString(theme)});
+      QVERIFY(!texts.Window.isEnabled());  // waiting, but painting: no nested loop runs here
+      TSDFThemeEx changed;
+      changed.ReadFromFile(theme);
+      changed.SetThemeName(exitCode == 5 ? "Neue Hausfarben" : "Verworfen");
+      changed.WriteToFile(theme);
+      editor->End(exitCode);
+      QVERIFY(texts.Window.isEnabled());
+      // Only exit code 5 says the theme was saved.
+      QCOMPARE(name->text(), exitCode == 5 ? QStringLiteral("Neue Hausfarben") : QStringLiteral("Hausfarben"));
+    }
+  }
+
+  void theViewerPreviewEndsWhenTheUserClicksIntoTheWizard() {
+    TTexts texts;
+    const fs::path theme = test::TCreatorSandbox::WriteTheme(texts.Sandbox.Root / "eigene", "Vorschau");
+    texts.ChosenTheme = PathToQString(theme);
+    texts.Click("btnThemaLaden");
+    texts.Click("btnThemenVorschau");
+    const auto viewer = texts.Starter->Started.back().lock();
+    QVERIFY(viewer);
+    QVERIFY(viewer->Program.endsWith(QStringLiteral("/Pakton_Viewer")));
+    QCOMPARE(viewer->Arguments, (QStringList{QStringLiteral("/th"), PathToQString(theme)}));
+    QVERIFY(!viewer->Terminated);
+    QTest::mouseClick(texts.Find<QPlainTextEdit>("memAbfrage"), Qt::LeftButton);
+    QVERIFY(viewer->Terminated);
+  }
+
   void theQuestionKeepsItsFirst256Characters() {
     TTexts texts;
     auto* field = texts.Find<QPlainTextEdit>("memAbfrage");
