@@ -10,7 +10,9 @@
 #include <QVBoxLayout>
 
 #include "creator/NamedControls.h"
+#include "creator/SettingsTransfer.h"
 #include "gui/QtConvert.h"
+#include "platform/Folders.h"
 
 namespace pakton {
 
@@ -63,6 +65,17 @@ TAdminTab::TAdminTab(TCreatorSession& session, TCreatorServices& services, QWidg
   connect(btnAdminThema, &QPushButton::clicked, this, &TAdminTab::ChooseImposedTheme);
   layout->addWidget(protection);
 
+  auto* transfer = new QGroupBox(QStringLiteral("Einstellungen übertragen"), this);
+  auto* transferLayout = new QHBoxLayout(transfer);
+  btnExport = NewButton(transfer, "btnExport", "Exportiere Einstellungen");
+  btnImport = NewButton(transfer, "btnImport", "Importiere Einstellungen");
+  transferLayout->addWidget(btnExport);
+  transferLayout->addWidget(btnImport);
+  transferLayout->addStretch(1);
+  connect(btnExport, &QPushButton::clicked, this, &TAdminTab::ExportSettings);
+  connect(btnImport, &QPushButton::clicked, this, &TAdminTab::ImportSettings);
+  layout->addWidget(transfer);
+
   lblAdminWarnung = new QLabel(
       QStringLiteral("ACHTUNG: Der Administrator-Schutz ist aktiv! Änderungen die Sie vornehmen, werden zur "
                      "Vorgabe für alle Nutzer"),
@@ -94,6 +107,8 @@ void TAdminTab::ShowSettings() {
   btnAdminThema->setEnabled(view.ChooseThemeEnabled);
   lblAdminWarnung->setVisible(view.WarningShown);
   lblAdminNeustart->setVisible(view.RestartNoticeShown);
+  btnExport->setEnabled(FSession.IsAdmin());
+  btnImport->setEnabled(FSession.IsAdmin());
   const QSignalBlocker blocker(cbEnforceTheme);
   cbEnforceTheme->setChecked(FSession.Settings().EnforceTheme);
   const QString theme = ToQString(FSession.ThemeLoaded() ? FSession.ThemeFile() : std::string());
@@ -105,6 +120,32 @@ void TAdminTab::ChooseImposedTheme() {
   const QString theme = FServices.ChooseTheme(this, PathToQString(FSession.Folders().ThemePath));
   if (!theme.isEmpty()) FSession.LoadTheme(ToUtf8(theme));
   ShowSettings();
+}
+
+// The export becomes the template as well, so the user agrees to protection first.
+void TAdminTab::ExportSettings() {
+  if (!FSession.IsProtected() &&
+      !FServices.Boxes.AskYesNo(QStringLiteral("Beim Export werden die aktuellen Einstellungen zur Vorgabe für alle "
+                                               "Nutzer; der Administrator-Schutz wird aktiviert.\r\nFortfahren?"),
+                                kBoxCaption, TBoxIcon::biQuestion))
+    return;
+  const auto file = FServices.Dialogs.SaveFile(QStringLiteral("Export Einstellungen"),
+                                               PathToQString(DocumentsFolder() / kSettingsFileProposal),
+                                               QString::fromUtf8(kSettingsFileFilter), QStringLiteral("pks"));
+  if (!file) return;
+  FSession.ExportSettings(ToPath(*file));
+  ShowSettings();
+  emit ProtectionChanged();
+}
+
+void TAdminTab::ImportSettings() {
+  const auto file = FServices.Dialogs.OpenFile(QStringLiteral("Import Einstellungen"), PathToQString(DocumentsFolder()),
+                                               QString::fromUtf8(kSettingsFileFilter));
+  if (!file) return;
+  FSession.ImportSettings(ToPath(*file));
+  ShowSettings();
+  emit ProtectionChanged();
+  emit SettingsImported();
 }
 
 }  // namespace pakton

@@ -25,9 +25,13 @@ signals:
   void ProtectionChanged();
   // The user asks to restart with administrator rights.
   void RestartRequested(const QString& command);
+  // Settings were imported: every page shows them anew.
+  void SettingsImported();
 
 private:
   void ChooseImposedTheme();
+  void ExportSettings();
+  void ImportSettings();
 
   TCreatorSession& FSession;
   TCreatorServices& FServices;
@@ -38,6 +42,8 @@ private:
   QLabel* lblAdminThema;
   QLabel* lblAdminWarnung;
   QLabel* lblAdminNeustart;
+  QPushButton* btnExport;
+  QPushButton* btnImport;
 };
 
 }  // namespace pakton

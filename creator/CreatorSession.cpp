@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "creation/ShippedThemes.h"
+#include "creator/SettingsTransfer.h"
 #include "creation/ThemeFolders.h"
 #include "platform/Files.h"
 #include "platform/SettingsStore.h"
@@ -49,8 +50,7 @@ void TCreatorSession::Start(const TStartupArguments& arguments) {
     FJobFile = FUsersJobFile;
     FThemeFile = FUsersThemeFile;
   }
-  if (FSettings.LoadLastJob && IsFile(FJobFile)) LoadJob(FJobFile);
-  else {
+  if (!(FSettings.LoadLastJob && IsFile(FJobFile) && LoadJob(FJobFile))) {
     if (!FSettings.LoadLastJob) FJobFile.clear();
     if (FSettings.LoadLastTheme || ImposedTheme()) LoadStartTheme();
   }
@@ -76,6 +76,7 @@ void TCreatorSession::PrepareSettings(bool copyThemes) {
   FThemeFile = FSettings.LastThemeFile;
   if (FProtected) FAdminTheme = FSettings.LastThemeFile;
   FFolders.UseCentralPath(FSettings.CentralPath);
+  FHistory = TJobHistory::Load(FFolders.UserDataPath / kJobHistoryFile);
   if (FSettings.FirstStart || copyThemes)
     CopyShippedThemes(FEnvironment.ProgramFolder / kShippedThemesName, FFolders.ThemePath);
   FSettings.FirstStart = false;
@@ -130,14 +131,13 @@ bool TCreatorSession::LoadTheme(const std::string& file) {
   return true;
 }
 
-void TCreatorSession::LoadJob(const std::filesystem::path& file) {
+bool TCreatorSession::LoadJob(const std::filesystem::path& file) {
   TSDFJobEx job;
-  FJobInvalid = false;
   try {
     job.ReadFromFile(file);
   } catch (const EPaktonError& error) {
     Message(error.what(), TMessageKind::mkError);
-    FJobInvalid = true;
+    return false;
   }
   // The writer never gets web control from this program.
   job.SetWebControlled(false);
@@ -149,6 +149,38 @@ void TCreatorSession::LoadJob(const std::filesystem::path& file) {
   FFiles.clear();
   ++FFilesGeneration;
   ReplaceFiles(FJob.FilesToProcess());
+  return true;
+}
+
+bool TCreatorSession::OpenJob(const std::filesystem::path& file) {
+  if (!LoadJob(file)) return false;
+  FHistory.Add(file.string());
+  return true;
+}
+
+bool TCreatorSession::SaveJob(const std::filesystem::path& file, const std::string& name, TJobSaveInputs inputs,
+                              const std::string& infoTextRtf) {
+  const auto infoText = JobInfoTextFile(FFolders.UserDataPath, file, std::chrono::system_clock::now());
+  TSDFJobEx job = FJob;
+  try {
+    ReplaceWholeFile(infoText, infoTextRtf, 0600);
+    inputs.WerbeTextFile = infoText.string();
+    FillJob(job, name, inputs);
+    WriteJobFile(job, file);
+  } catch (const EPaktonError& error) {
+    Message(error.what(), TMessageKind::mkError);
+    return false;
+  }
+  FJob = std::move(job);
+  FJobFile = file.string();
+  FHistory.Add(FJobFile);
+  return true;
+}
+
+TAppliedJob TCreatorSession::PlanLoadedJob(const std::string& programVersion) const {
+  const TJobApplyContext context{FFolders.ThemePath, ImposedTheme(), [](const std::string& path) { return IsFile(path); },
+                                 programVersion};
+  return PlanJob(FJob, false, context);
 }
 
 // An imposed theme replaces the job's; an invalid job shows no theme.
@@ -157,13 +189,9 @@ void TCreatorSession::TakeJobTheme() {
     FJob.SetTheme(FTheme);
     return;
   }
-  FThemeLoaded = !FJobInvalid && FJob.Theme();
-  if (!FThemeLoaded) {
-    FThemeFile.clear();
-    return;
-  }
+  FThemeLoaded = true;
   FTheme = FJob.Theme();
-  FThemeFile = (FFolders.ThemePath / (FTheme->ThemeName() + ".tsd")).string();
+  FThemeFile = JobThemeFile(FFolders.ThemePath, FTheme->ThemeName());
 }
 
 void TCreatorSession::TakeArguments(const TStartupArguments& arguments) {
@@ -209,11 +237,11 @@ bool TCreatorSession::SetEnforceTheme(bool on) {
   return on;
 }
 
-bool TCreatorSession::WriteTemplate() {
+bool TCreatorSession::WriteTemplate(bool report) {
   try {
     pakton::ActivateProtection(FIni.Text());
   } catch (const EPaktonError& error) {
-    Message(kProtectionFailedMessage + std::string(error.what()), TMessageKind::mkError);
+    if (report) Message(kProtectionFailedMessage + std::string(error.what()), TMessageKind::mkError);
   }
   FProtected = IsAdminProtected();
   return FProtected;
@@ -261,6 +289,75 @@ void TCreatorSession::SaveAtEnd() {
   if (FSaved) return;
   FSaved = true;
   SaveSettings();
+  try {
+    FHistory.Save(FFolders.UserDataPath / kJobHistoryFile);
+  } catch (const EPaktonError&) {
+    // the next start begins with the history it finds
+  }
+}
+
+bool TCreatorSession::ExportSettings(const std::filesystem::path& file) {
+  SaveSettings();
+  bool written = WriteTemplate(false);
+  if (written) {
+    FAdminTheme = FSettings.LastThemeFile;
+    try {
+      WriteSettingsExport(file, FIni.Text());
+    } catch (const EPaktonError&) {
+      written = false;
+    }
+  }
+  Message(written ? kExportDoneMessage : kExportFailedMessage,
+          written ? TMessageKind::mkInformation : TMessageKind::mkError);
+  return written;
+}
+
+bool TCreatorSession::ImportSettings(const std::filesystem::path& file) {
+  TIniFile imported;
+  try {
+    imported = ReadSettingsExport(file);
+  } catch (const EPaktonError&) {
+    Message(kImportFailedMessage, TMessageKind::mkError);
+    return false;
+  }
+  const TIniFile ini = FIni;
+  const TCreatorSettings settings = FSettings;
+  const TCreatorFolders folders = FFolders;
+  const auto theme = FTheme;
+  const std::string themeFile = FThemeFile;
+  const bool themeLoaded = FThemeLoaded;
+
+  FSettings = ReadSettings(imported, std::chrono::system_clock::now());
+  FFolders.UseCentralPath(FSettings.CentralPath);
+  TakeImportedTheme();
+  SaveSettings();
+  if (WriteTemplate(false)) {
+    FAdminTheme = FSettings.LastThemeFile;
+    Message(kImportDoneMessage, TMessageKind::mkInformation);
+    return true;
+  }
+  FIni = ini;
+  FSettings = settings;
+  FFolders = folders;
+  FTheme = theme;
+  FThemeFile = themeFile;
+  FThemeLoaded = themeLoaded;
+  FJob.SetTheme(FTheme);
+  SaveSettings();
+  FProtected = IsAdminProtected();
+  Message(kImportFailedMessage, TMessageKind::mkError);
+  return false;
+}
+
+// The imported theme becomes the current one and the job's.
+void TCreatorSession::TakeImportedTheme() {
+  const auto theme = LocateImportedTheme(FSettings.LastThemeFile, FFolders.ThemePath);
+  if (!theme) return;
+  if (!theme->Found) {
+    Message(MissingThemeMessage(theme->File), TMessageKind::mkWarning);
+    return;
+  }
+  if (LoadTheme(theme->File)) FJob.SetTheme(FTheme);
 }
 
 }  // namespace pakton

@@ -14,6 +14,9 @@
 #include "creator/AdminProtection.h"
 #include "creator/CreatorFolders.h"
 #include "creator/CreatorSettings.h"
+#include "creator/JobApply.h"
+#include "creator/JobHistory.h"
+#include "creator/JobSave.h"
 #include "creator/StartupArguments.h"
 #include "creator/UsageLogSettings.h"
 #include "documents/USDFJobEx.h"
@@ -71,10 +74,25 @@ public:
   const std::string& JobFile() const { return FJobFile; }
   const TSDFJobEx& Job() const { return FJob; }
   bool JobLoaded() const { return FJobLoaded; }
-  bool JobInvalid() const { return FJobInvalid; }
-  // Reads a job (a read error is reported and marks it invalid) and takes its theme and
-  // files.
-  void LoadJob(const std::filesystem::path& file);
+  // Reads a job into fresh objects and takes it with its theme and files; a job that does
+  // not read completely is reported and changes nothing. The history stays as it is.
+  bool LoadJob(const std::filesystem::path& file);
+  // "Lade Job": the same, and the path goes into the history.
+  bool OpenJob(const std::filesystem::path& file);
+  // "Jobdatei speichern": the job filled from the pages with its info text kept beside it,
+  // written, made the current job and put into the history. Errors are reported.
+  bool SaveJob(const std::filesystem::path& file, const std::string& name, TJobSaveInputs inputs,
+               const std::string& infoTextRtf);
+  // What the pages show of the loaded job.
+  TAppliedJob PlanLoadedJob(const std::string& programVersion) const;
+  TJobHistory& History() { return FHistory; }
+  const TJobHistory& History() const { return FHistory; }
+
+  // The settings as a ".pks" file; this makes them the template, so protection comes on.
+  bool ExportSettings(const std::filesystem::path& file);
+  // Settings from a ".pks" file, their theme looked up on this machine; when the template
+  // cannot be written the user's settings are put back.
+  bool ImportSettings(const std::filesystem::path& file);
 
   const std::vector<std::string>& Files() const { return FFiles; }
   // Counts the replacements of the list, so that the window takes each new list once.
@@ -105,8 +123,9 @@ private:
   void WriteProgramPath() const;
   void LoadStartTheme();
   void TakeJobTheme();
+  void TakeImportedTheme();
   void Message(const std::string& text, TMessageKind kind) const;
-  bool WriteTemplate();
+  bool WriteTemplate(bool report = true);
 
   TCreatorEnvironment FEnvironment;
   TCreatorFolders FFolders;
@@ -126,7 +145,7 @@ private:
   TSDFJobEx FJob;
   std::string FJobFile;
   bool FJobLoaded = false;
-  bool FJobInvalid = false;
+  TJobHistory FHistory;
 
   std::vector<std::string> FFiles;
   unsigned FFilesGeneration = 0;

@@ -9,6 +9,7 @@
 #include <QMimeDatabase>
 #include <QPushButton>
 #include <QStyle>
+#include <QMenu>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -78,6 +79,7 @@ void TFilesPage::BuildList() {
                           static_cast<QWidget*>(btnSelectAll)})
     buttons->addWidget(button);
   buttons->addStretch(1);
+  buttons->addWidget(BuildLoadJob());
   buttons->addWidget(btnPIN);
   layout->addLayout(buttons);
 
@@ -114,6 +116,37 @@ void TFilesPage::BuildList() {
   connect(lvFiles, &QListWidget::itemSelectionChanged, this, &TFilesPage::ShowSelectedPath);
 }
 
+// "Lade Job": a click opens the file dialog, the arrow the recently used jobs.
+QWidget* TFilesPage::BuildLoadJob() {
+  btnLoadJob = new QToolButton(this);
+  btnLoadJob->setObjectName(QStringLiteral("btnLoadJob"));
+  btnLoadJob->setText(QStringLiteral("Lade Job"));
+  btnLoadJob->setIcon(QIcon::fromTheme(QStringLiteral("document-open")));
+  btnLoadJob->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  btnLoadJob->setPopupMode(QToolButton::MenuButtonPopup);
+  auto* history = new QMenu(btnLoadJob);
+  history->setObjectName(QStringLiteral("pmJobHistory"));
+  btnLoadJob->setMenu(history);
+  connect(btnLoadJob, &QToolButton::clicked, this, [this] {
+    if (!Resolving()) emit LoadJobClicked();
+  });
+  SetJobHistory({});
+  return btnLoadJob;
+}
+
+void TFilesPage::SetJobHistory(const QStringList& paths) {
+  QMenu* history = btnLoadJob->menu();
+  history->clear();
+  for (const QString& path : paths)
+    connect(history->addAction(path), &QAction::triggered, this, [this, path] {
+      if (!Resolving()) emit HistoryJobChosen(path);
+    });
+  history->addSeparator();
+  QAction* clear = history->addAction(QStringLiteral("Verlauf leeren"));
+  clear->setObjectName(QStringLiteral("miClearHistory"));
+  connect(clear, &QAction::triggered, this, &TFilesPage::ClearHistoryClicked);
+}
+
 void TFilesPage::BuildExecuteRow() {
   auto* row = new QHBoxLayout;
   lblExecuteCaption = new QLabel(QStringLiteral("Anzeigen/Ausführen:"), this);
@@ -143,6 +176,15 @@ void TFilesPage::ReplaceFiles(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) AddFile(ToQString(path));
   ShowExecuteFile();
   UpdateFileCounter();
+}
+
+void TFilesPage::MarkExecuteFile(const std::string& path, bool installer) {
+  FList.ClearExecute();
+  const auto& files = FList.Files();
+  for (size_t row = 0; row < files.size(); ++row)
+    if (files[row].Path == path) FList.MarkExecute(row);
+  FList.SetInstaller(installer);
+  ShowExecuteFile();
 }
 
 void TFilesPage::AddFiles() {

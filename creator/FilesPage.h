@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QIcon>
+#include <QStringList>
 #include <QWidget>
 
 #include "creator/CreatorServices.h"
@@ -33,6 +34,10 @@ public:
   const TFileList& List() const { return FList; }
   // The list as start-up or a job gives it.
   void ReplaceFiles(const std::vector<std::string>& paths);
+  // The jobs the drop-down of "Lade Job" offers.
+  void SetJobHistory(const QStringList& paths);
+  // A job's file to show or start (empty for none) and its installer box.
+  void MarkExecuteFile(const std::string& path, bool installer);
   // A drop is being resolved: the list, adding and removing wait.
   bool Resolving() const;
   void CancelResolving();
@@ -48,10 +53,15 @@ signals:
   void ResolvingChanged(bool resolving);
   void LogLine(const QString& line);
   void PinToggled(bool onTop);
+  // "Lade Job" and its drop-down; ignored while a drop is being resolved.
+  void LoadJobClicked();
+  void HistoryJobChosen(const QString& path);
+  void ClearHistoryClicked();
 
 private:
   void BuildList();
   void BuildExecuteRow();
+  QWidget* BuildLoadJob();
   void AddFile(const QString& path);
   void ResolveDrop(const QStringList& paths);
   void UpdateFileCounter();
@@ -70,6 +80,7 @@ private:
   QPushButton* btnEntfernen;
   QPushButton* btnSelectAll;
   QToolButton* btnPIN;
+  QToolButton* btnLoadJob;
   TFileListView* lvFiles;
   QLabel* pathEllips;
   QLabel* lblCounter;

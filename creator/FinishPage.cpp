@@ -1,5 +1,6 @@
 #include "creator/FinishPage.h"
 
+#include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -71,6 +72,13 @@ TFinishPage::TFinishPage(QWidget* parent)
   layout->addWidget(lblSpeicherort, 5, 0);
   layout->addWidget(edtLocalFile, 5, 1, 1, 2);
   layout->addWidget(btnAnzeigeExplorer, 5, 3);
+  btnSaveJob = NewButton(this, "btnSaveJob", "Jobdatei speichern");
+  btnSaveJob->setToolTip(QString::fromUtf8(
+      "Falls Sie diese Daten häufiger verschlüsseln, speichern Sie die aktuellen Angaben in einer Job-Datei."));
+  cbIncludePassword = NewCheckBox(this, "cbIncludePassword", "Inklusive Passwort");
+  layout->addWidget(btnSaveJob, 6, 0);
+  layout->addWidget(cbIncludePassword, 6, 1, 1, 3);
+  connect(btnSaveJob, &QPushButton::clicked, this, &TFinishPage::SaveJobClicked);
   layout->setRowStretch(4, 1);
   layout->setColumnStretch(1, 1);
 
@@ -163,5 +171,7 @@ void TFinishPage::ShowOutputInFolder() {
   std::error_code error;
   if (!FOutput.empty() && std::filesystem::exists(FOutput, error)) OnShowItem(FOutput);
 }
+
+bool TFinishPage::IncludePassword() const { return cbIncludePassword->isChecked(); }
 
 }  // namespace pakton

@@ -11,6 +11,7 @@
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class QCheckBox;
 class QPushButton;
 class QTimer;
 
@@ -40,6 +41,11 @@ public:
   // The closing line with its colours, then the count-down.
   void RunEnded(TCreationOutcome outcome);
   std::filesystem::path Output() const { return FOutput; }
+  // "Inklusive Passwort" for "Jobdatei speichern".
+  bool IncludePassword() const;
+
+signals:
+  void SaveJobClicked();
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -61,6 +67,8 @@ private:
   QLabel* lblSpeicherort;
   QLineEdit* edtLocalFile;
   QPushButton* btnAnzeigeExplorer;
+  QPushButton* btnSaveJob;
+  QCheckBox* cbIncludePassword;
 };
 
 }  // namespace pakton

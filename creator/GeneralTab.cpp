@@ -13,7 +13,10 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 #include "creator/NamedControls.h"
+#include "creator/ThemePackInstaller.h"
 #include "gui/QtConvert.h"
 
 namespace pakton {
@@ -95,6 +98,19 @@ TGeneralTab::TGeneralTab(TCreatorSession& session, TCreatorServices& services, Q
   jobsLayout->addRow(QStringLiteral("gehe direkt zu"), cbFastjump);
   connect(cbFastjump, &QComboBox::currentIndexChanged, this, [&settings](int index) { settings.Fastjump = index; });
   layout->addWidget(jobs);
+
+  auto* packs = new QGroupBox(QStringLiteral("Themenpakete"), this);
+  auto* packsLayout = new QHBoxLayout(packs);
+  FThemePacks = new TThemePackInstaller(FSession, FServices, this);
+  for (const auto& [buttonName, caption, pack] : {std::tuple{"btnStandardThemes", "Standard Themen ...", TThemePack::tpStandard},
+                                            std::tuple{"btnProThemes", "Pro Themen ...", TThemePack::tpPro}}) {
+    auto* button = NewButton(packs, buttonName, caption);
+    connect(button, &QPushButton::clicked, this, [this, which = pack] { FThemePacks->Install(which); });
+    packsLayout->addWidget(button);
+  }
+  packsLayout->addStretch(1);
+  connect(FThemePacks, &TThemePackInstaller::RestartRequested, this, &TGeneralTab::RestartRequested);
+  layout->addWidget(packs);
 
   auto* about = NewButton(this, "btnAbout", "Über");
   connect(about, &QPushButton::clicked, this, &TGeneralTab::ShowAbout);

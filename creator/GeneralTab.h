@@ -16,6 +16,8 @@ class QSpinBox;
 
 namespace pakton {
 
+class TThemePackInstaller;
+
 class TGeneralTab : public QWidget {
   Q_OBJECT
 public:
@@ -23,9 +25,14 @@ public:
 
   void ShowSettings();
 
+  // "Standard Themen ..." and "Pro Themen ..."; also run by the restart commands.
+  TThemePackInstaller* ThemePacks() const { return FThemePacks; }
+
 signals:
   void HideDelayChanged(int seconds);
   void GridLinesChanged(bool on);
+  // A theme pack needs administrator rights.
+  void RestartRequested(const QString& command);
 
 private:
   void ChooseCentralFolder();
@@ -43,6 +50,7 @@ private:
   QLineEdit* edtCentralPath;
   QPushButton* btnCentralPath;
   QComboBox* cbFastjump;
+  TThemePackInstaller* FThemePacks;
 };
 
 }  // namespace pakton

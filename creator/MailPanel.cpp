@@ -98,4 +98,12 @@ void TMailPanel::SaveText() {
   }
 }
 
+void TMailPanel::SetFields(const TMailFields& fields) {
+  edtAn->setText(ToQString(fields.To));
+  edtCC->setText(ToQString(fields.Cc));
+  edtBCC->setText(ToQString(fields.Bcc));
+  edtBetreff->setText(ToQString(fields.Subject));
+  memMailText->setPlainText(ToQString(fields.Body));
+}
+
 }  // namespace pakton

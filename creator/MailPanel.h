@@ -19,6 +19,7 @@ public:
   TMailPanel(const TCreatorSession& session, TCreatorServices& services, QWidget* parent = nullptr);
 
   TMailFields Fields() const;
+  void SetFields(const TMailFields& fields);
 
 signals:
   // "OK": the panel closes and the information about it is renewed.

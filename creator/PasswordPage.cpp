@@ -257,14 +257,18 @@ std::optional<QString> TPasswordPage::Propose() {
 // The rating follows the field being edited; only the password field's button counts.
 void TPasswordPage::FieldEdited(QLineEdit* field) {
   const TGeneratorSettings& generator = Generator();
-  const TPasswordFieldRating rating = RatePasswordField(ToUtf8(field->text()), generator);
-  if (rating.Length == generator.PwdMinLength() && generator.Minlen) Sounds().Beep();
+  if (ShowRating(field).Length == generator.PwdMinLength() && generator.Minlen) Sounds().Beep();
+}
+
+TPasswordFieldRating TPasswordPage::ShowRating(QLineEdit* field) {
+  const TPasswordFieldRating rating = RatePasswordField(ToUtf8(field->text()), Generator());
   if (field == edtpwd) btnMissing->setText(QString::number(rating.Missing));
   lblMindestLaenge->setText(ToQString(rating.MinimumText));
   FRating->Show(rating);
   ShowValidity();
   ShowListUse();
   emit Changed();
+  return rating;
 }
 
 void TPasswordPage::ShowValidity() {
@@ -445,6 +449,17 @@ void TPasswordPage::CopyList() {
 void TPasswordPage::PasteList() {
   ReplaceList(PasswordListFromText(ToUtf8(FServices.Clipboard.Text())));
   FListModified = true;
+}
+
+void TPasswordPage::ApplyJobPasswords(const QString& password, const std::vector<std::string>& list) {
+  if (!list.empty()) {
+    ReplaceList(list);
+    FListModified = false;
+    return;
+  }
+  edtpwd->setText(password.left(kPasswordFieldLength));
+  edtpwdverify->setText(password.left(kPasswordFieldLength));
+  ShowRating(edtpwd);
 }
 
 void TPasswordPage::SetFields(const QString& password) {

@@ -8,6 +8,7 @@
 
 #include "creator/CreatorServices.h"
 #include "creator/CreatorSession.h"
+#include "creator/PasswordRating.h"
 #include "gui/InputBoxes.h"
 #include "gui/Sounds.h"
 
@@ -35,6 +36,8 @@ public:
   QStringList Passwords() const;
   // The password of the first field, as typed.
   QString Password() const;
+  // A loaded job: a list fills the password list, otherwise its password (or nothing) both fields.
+  void ApplyJobPasswords(const QString& password, const std::vector<std::string>& list);
   bool ListModified() const { return FListModified; }
   // The list's save dialog; true when the list was written.
   bool SavePasswordList();
@@ -62,6 +65,7 @@ private:
   std::optional<QString> Propose();
 
   void FieldEdited(QLineEdit* field);
+  TPasswordFieldRating ShowRating(QLineEdit* field);
   void ShowValidity();
   void SetMasked(bool masked);
   void GenerateIntoFields();

@@ -210,4 +210,23 @@ void TTargetPage::PathInfoToggled(bool on) {
   if (on && !rbRelativ->isChecked() && !rbAbsolut->isChecked()) rbRelativ->setChecked(true);
 }
 
+TMailFields TTargetPage::MailFields() const { return FMailPanel->Fields(); }
+
+void TTargetPage::ApplyJob(const QString& target, bool savePathInfo, bool relative, TOutputForm output, bool mail,
+                           const TMailFields& fields) {
+  SetTarget(target);
+  cbSavePathInfo->setChecked(savePathInfo);
+  (relative ? rbRelativ : rbAbsolut)->setChecked(true);
+  PathInfoToggled(savePathInfo);
+  switch (output) {
+    case TOutputForm::ofExe: rbBelassen->setChecked(true); break;
+    case TOutputForm::ofZip: rbZIP->setChecked(true); break;
+    case TOutputForm::ofCab: rbcab->setChecked(true); break;
+    case TOutputForm::ofViewer: rbUnusableExe->setChecked(true); break;
+  }
+  FMailPanel->SetFields(fields);
+  cbSendMail->setChecked(mail);
+  UpdateMailInfo();
+}
+
 }  // namespace pakton

@@ -42,6 +42,12 @@ public:
   TOutputForm OutputForm() const;
   // The mail's fields when the package is to be sent by mail.
   std::optional<TMailFields> Mail() const;
+  // The fields whether or not the package is sent.
+  TMailFields MailFields() const;
+
+  // A loaded job's target, path information, output form and mail.
+  void ApplyJob(const QString& target, bool savePathInfo, bool relative, TOutputForm output, bool mail,
+                const TMailFields& fields);
 
 signals:
   void TargetChanged();

@@ -30,6 +30,10 @@
 #include "creator/ThemePage.h"
 #include "creator/VoiceNoteTab.h"
 #include "creator/WizardToolbar.h"
+#include "creator/JobApply.h"
+#include "creator/ThemePackInstaller.h"
+#include "documents/RtfReader.h"
+#include "gui/InputBoxes.h"
 #include "gui/Processes.h"
 #include "gui/QtConvert.h"
 #include "gui/SingleInstance.h"
@@ -40,6 +44,8 @@ namespace pakton {
 namespace {
 
 constexpr const char* kAdministrationCommand = "adm";
+constexpr const char* kJobFilter = "Jobdateien (*.jsd)|*.jsd";
+constexpr const char* kJobSaveFilter = "Jobdatei(*.jsd)|*.jsd";
 
 TStartupArguments Parse(const QStringList& arguments, const QString& workingFolder) {
   std::vector<std::string> parsed;
@@ -70,6 +76,7 @@ TfmMain::TfmMain(TCreatorServices& services, TCreatorEnvironment environment, QW
   ConnectToolbar();
   ConnectSteps();
   ConnectCreation();
+  ConnectJobs();
   FRestart = new TElevatedRestart(this);
   connect(FRestart, &TElevatedRestart::Started, this, &QWidget::close);
   connect(FRestart, &TElevatedRestart::Failed, this,
@@ -303,6 +310,8 @@ void TfmMain::showEvent(QShowEvent* event) {
 void TfmMain::RunElevationCommand() {
   if (!FElevationCommand) return;
   if (*FElevationCommand == kAdministrationCommand) ShowSettings(stAdministrator);
+  for (const TThemePack pack : {TThemePack::tpStandard, TThemePack::tpPro})
+    if (*FElevationCommand == ThemePackCommand(pack)) FSettingsPage->GeneralTab()->ThemePacks()->Install(pack);
   TElevatedRestart::AnnounceStarted();
   emit ElevationCommandDone();
 }
@@ -429,6 +438,103 @@ void TfmMain::TestPackage() {
     FWizard.TestDone();
     UpdateToolbar();
   };
+}
+
+void TfmMain::ConnectJobs() {
+  connect(FFilesPage, &TFilesPage::LoadJobClicked, this, &TfmMain::LoadJobByDialog);
+  connect(FFilesPage, &TFilesPage::HistoryJobChosen, this, [this](const QString& file) { LoadJob(file, false); });
+  connect(FFilesPage, &TFilesPage::ClearHistoryClicked, this, [this] {
+    FSession.History().Clear();
+    ShowJobHistory();
+  });
+  connect(FFinishPage, &TFinishPage::SaveJobClicked, this, &TfmMain::SaveJob);
+  connect(FSettingsPage->GeneralTab(), &TGeneralTab::RestartRequested, this, &TfmMain::RestartElevated);
+  connect(FSettingsPage->AdminTab(), &TAdminTab::SettingsImported, this, &TfmMain::SettingsImported);
+  ShowJobHistory();
+}
+
+void TfmMain::ShowJobHistory() {
+  QStringList paths;
+  for (const std::string& path : FSession.History().ExistingPaths()) paths << ToQString(path);
+  FFilesPage->SetJobHistory(paths);
+}
+
+void TfmMain::LoadJobByDialog() {
+  const auto file = FServices.Dialogs.OpenFile(QStringLiteral("Jobdatei laden"),
+                                               PathToQString(FSession.Folders().PersonalFolder),
+                                               QString::fromUtf8(kJobFilter));
+  if (file && !file->isEmpty()) LoadJob(*file, true);
+}
+
+// A job that does not read completely is reported by the session and changes nothing.
+void TfmMain::LoadJob(const QString& file, bool remember) {
+  if (!(remember ? FSession.OpenJob(ToPath(file)) : FSession.LoadJob(ToPath(file)))) return;
+  ShowJobHistory();
+  ApplyJob();
+}
+
+void TfmMain::ApplyJob() {
+  const TAppliedJob plan = FSession.PlanLoadedJob(ToUtf8(QCoreApplication::applicationVersion()));
+  const TSDFJobEx& job = FSession.Job();
+  TakeSessionFiles();
+  FFilesPage->MarkExecuteFile(plan.FileToExecute, plan.IsInstaller);
+  FThemePage->ShowThemeInfo();
+  FTargetPage->ApplyJob(ToQString(plan.Target), plan.SavePathInfo, plan.RelativePaths, plan.Output, plan.Mail,
+                        {job.MailTo(), job.MailCC(), job.MailBCC(), job.MailSubject(), job.MailBody()});
+  FPasswordPage->ApplyJobPasswords(ToQString(plan.Passwords.Field), plan.Passwords.List);
+  if (!plan.InfoTextFile.empty()) {
+    try {
+      FThemePage->InfoText()->SetInfoText(LoadRtfFile(plan.InfoTextFile));
+    } catch (const std::exception&) {
+      // the info text stays as it was
+    }
+  }
+  FThemePage->Question()->SetQuestion(ToQString(plan.Question));
+  FThemePage->VoiceNote()->SetVoiceFile(ToQString(plan.WaveFile));
+  setWindowTitle(ToQString(plan.Caption));
+  UpdateFacts();
+  FWizard.JobLoaded();
+  std::string name;
+  const int furthest = FWizard.FurthestPage(name);
+  const int page = FastJumpPage(FSession.Settings().Fastjump, furthest, FWizard.State(),
+                                [furthest](int step) { return step < furthest; });
+  FWizard.JumpTo(static_cast<TWizardState>(page));
+  ShowPage(FWizard.State());
+  if (plan.Missing.empty()) return;
+  if (FServices.Boxes.AskYesNo(QString::fromUtf8(kMissingJobFilesQuestion), kBoxCaption, TBoxIcon::biError))
+    FServices.Boxes.Show(ToQString(MissingFilesText(plan.Missing)), kBoxCaption, TBoxIcon::biInformation);
+}
+
+void TfmMain::SaveJob() {
+  if (!FInputs) {
+    FOwnInputs = std::make_unique<TQtInputBoxes>(this);
+    FInputs = FOwnInputs.get();
+  }
+  const auto answer = FInputs->InputText(QString::fromUtf8(kJobNamePrompt), QString::fromUtf8(kJobNameLabel),
+                                         ToQString(FSession.Job().Jobname()));
+  if (!answer) return;
+  const QString name = ToQString(JobNameOf(ToUtf8(*answer)));
+  const std::filesystem::path folder = FSession.JobFile().empty()
+                                           ? FSession.Folders().PersonalFolder
+                                           : std::filesystem::path(FSession.JobFile()).parent_path();
+  const auto file = FServices.Dialogs.SaveFile(QStringLiteral("Speichern der Jobdatei"),
+                                               PathToQString(folder / ToPath(name + QStringLiteral(".jsd"))),
+                                               QString::fromUtf8(kJobSaveFilter), QStringLiteral("jsd"));
+  if (!file || file->isEmpty()) return;
+  const TPackageCreationInputs pages = CreationInputs();
+  if (FSession.SaveJob(ToPath(*file), ToUtf8(name), JobSaveInputsOf(pages, FFinishPage->IncludePassword()),
+                       pages.InfoTextRtf))
+    ShowJobHistory();
+}
+
+// The settings a file brought: every page shows them, the theme with them.
+void TfmMain::SettingsImported() {
+  FSettingsPage->ShowSettings();
+  FThemePage->ShowThemeInfo();
+  FMessagePage->UpdateStorageFolder();
+  ApplyHintDuration(FSession.Settings().HideDelay);
+  FFilesPage->ShowGridLines(FSession.Settings().GridLines);
+  UpdateToolbar();
 }
 
 }  // namespace pakton

@@ -27,6 +27,7 @@ class TMessagePage;
 class TProcessStarter;
 class TStartedProcess;
 class TFilesPage;
+class TInputBoxes;
 class TPageFrame;
 class TPasswordPage;
 class TResultLog;
@@ -61,6 +62,8 @@ public:
   // Saves, then starts the program again with administrator rights and the command.
   void RestartElevated(const QString& command);
 
+  // The job name question asks through inputs instead of a Qt input box.
+  void UseInputBoxes(TInputBoxes& inputs) { FInputs = &inputs; }
   // "Testen" starts packages through starter instead of QProcess.
   void UseProcessStarter(TProcessStarter& starter) { FStarter = &starter; }
   // What the pages hold now, as a creation run takes it.
@@ -96,6 +99,13 @@ private:
   void RunElevationCommand();
   void ShowMessage(const std::string& text, TMessageKind kind);
   void ConnectCreation();
+  void ConnectJobs();
+  void LoadJobByDialog();
+  void LoadJob(const QString& file, bool remember);
+  void ApplyJob();
+  void SaveJob();
+  void ShowJobHistory();
+  void SettingsImported();
   void StartCreation();
   void CreationFinished();
   void TestPackage();
@@ -125,6 +135,8 @@ private:
   std::unique_ptr<TProcessStarter> FOwnStarter;
   TProcessStarter* FStarter = nullptr;
   std::unique_ptr<TStartedProcess> FTest;  // the package "Testen" started
+  std::unique_ptr<TInputBoxes> FOwnInputs;
+  TInputBoxes* FInputs = nullptr;
 };
 
 }  // namespace pakton

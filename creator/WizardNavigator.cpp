@@ -88,6 +88,11 @@ void TWizardNavigator::JobLoaded() {
   FFastJumpShown = true;
 }
 
+void TWizardNavigator::JumpTo(TWizardState page) {
+  std::string name;
+  FState = std::min(page, FurthestPage(name));
+}
+
 void TWizardNavigator::CreationStarted() { FFastJumpShown = false; }
 
 void TWizardNavigator::CreationEnded(bool success) {

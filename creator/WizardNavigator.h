@@ -55,6 +55,8 @@ public:
   TWizardAction FastJump();
   // A job was loaded: the fast jump offers the furthest page.
   void JobLoaded();
+  // After a job: straight to a page the rules allow (never beyond the furthest).
+  void JumpTo(TWizardState page);
   void CreationStarted();
   void CreationEnded(bool success);
   void TestDone();

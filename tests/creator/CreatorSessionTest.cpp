@@ -162,16 +162,17 @@ TEST_F(CreatorSessionTest, WhatIsLoadedAtStart) {
   EXPECT_TRUE(Shown.empty());
 }
 
-TEST_F(CreatorSessionTest, ADamagedJobIsReportedAndShowsNoTheme) {
+TEST_F(CreatorSessionTest, ADamagedJobIsReportedAndChangesNothing) {
   const fs::path job = Sandbox.Root / "kaputt.jsd";
   WriteWholeFile(job, std::string("\x05\x01\0\0", 4));
   auto session = Start(false, {.JobFile = job});
   ASSERT_EQ(Shown.size(), 1u);
   EXPECT_EQ(Shown[0].Kind, TMessageKind::mkError);
-  EXPECT_TRUE(session->JobLoaded());
-  EXPECT_TRUE(session->JobInvalid());
-  EXPECT_FALSE(session->ThemeLoaded());
-  EXPECT_EQ(session->JobFile(), job.string());
+  EXPECT_FALSE(session->JobLoaded());
+  EXPECT_EQ(session->JobFile(), "");
+  // The theme of the start stays.
+  EXPECT_TRUE(session->ThemeLoaded());
+  EXPECT_EQ(session->ThemeFile(), (Sandbox.SharedThemes() / "Standard.tsd").string());
 
   Shown.clear();
   Start(false, {.JobFile = Sandbox.Root / "fehlt.jsd"});
