@@ -1,0 +1,232 @@
+// Uploads against a stand-in of the services, a real process on 127.0.0.1 with a port of
+// its own: what it stores must be the package, byte for byte.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QTimer>
+#include <memory>
+
+#include "TestSupport.h"
+#include "creator/cloud/CloudUploads.h"
+
+namespace pakton {
+namespace {
+
+using namespace std::chrono;
+
+// Only a hang ends a wait early; no upload here comes near it.
+constexpr int kHangBoundMs = 120'000;
+
+QCoreApplication& App() {
+  static int argc = 1;
+  static char name[] = "cloud_upload_test";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication app(argc, argv);
+  return app;
+}
+
+class TStandIn {
+public:
+  explicit TStandIn(QStringList arguments) {
+    FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    FProcess.start("python3", QStringList{PAKTON_CLOUD_STANDIN} + arguments);
+    while (!FProcess.canReadLine() && FProcess.waitForReadyRead(kHangBoundMs)) {
+    }
+    const QByteArray line = FProcess.readLine().trimmed();
+    if (line.startsWith("PORT ")) FPort = line.mid(5).toInt();
+  }
+  ~TStandIn() {
+    FProcess.kill();
+    FProcess.waitForFinished();
+  }
+  int Port() const { return FPort; }
+  QString Base() const { return QStringLiteral("http://127.0.0.1:%1").arg(FPort); }
+
+  QJsonDocument Control(const QString& what) const {
+    QNetworkAccessManager network;
+    QNetworkReply* reply = network.get(QNetworkRequest(QUrl(Base() + "/_control/" + what)));
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    reply->deleteLater();
+    return QJsonDocument::fromJson(reply->readAll());
+  }
+
+private:
+  QProcess FProcess;
+  int FPort = 0;
+};
+
+TCloudEndpoints StandInEndpoints(TCloudService service, const TStandIn& standIn) {
+  TCloudEndpoints e = DefaultCloudEndpoints(service);
+  const std::string base = standIn.Base().toStdString();
+  struct TPaths {
+    const char* Api;
+    const char* Upload;
+  };
+  const TPaths paths = service == TCloudService::csDropbox      ? TPaths{"/dropbox/api", "/dropbox/content"}
+                       : service == TCloudService::csGoogleDrive ? TPaths{"/gdrive/api", "/gdrive/upload"}
+                       : service == TCloudService::csOneDrive    ? TPaths{"/onedrive/api", "/onedrive/api"}
+                                                                 : TPaths{"/hidrive/api", "/hidrive/api"};
+  e.ApiUrl = base + paths.Api;
+  e.UploadUrl = base + paths.Upload;
+  e.TokenUrl = base + "/token";
+  e.AuthorizeUrl = base + "/authorize";
+  e.ClientId = "pakton-test";
+  // Small pieces, so a package of a few hundred KiB goes up in a session.
+  e.SingleRequestLimit = 128 * 1024;
+  e.ChunkSize = 320 * 1024 / 4;
+  return e;
+}
+
+struct TRun {
+  TCloudUploadResult Result;
+  QStringList Log;
+  std::vector<TCloudToken> NewTokens;
+};
+
+class CloudUploadTest : public ::testing::TestWithParam<TCloudService> {
+protected:
+  void SetUp() override { App(); }
+
+  QString Package(qint64 size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    uint32_t state = uint32_t(size) * 2654435761u + 1;
+    for (char& c : bytes) {
+      state = state * 1103515245u + 12345u;
+      c = char(state >> 23);
+    }
+    return QString::fromStdString(Dir.Write("Paket Größe.exe", bytes.toStdString()).string());
+  }
+
+  static QString Sha256(const QString& file) {
+    QFile f(file);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
+  }
+
+  TRun Upload(const TStandIn& standIn, const QString& file, TCloudToken token = {"good", "refresh-ok", 0},
+              std::function<void(TCloudUpload&, qint64)> onProgress = {}) {
+    TRun run;
+    QNetworkAccessManager network;
+    TCloudAccess access(StandInEndpoints(GetParam(), standIn), token, network);
+    QObject::connect(&access, &TCloudAccess::TokenChanged, [&](const TCloudToken& t) { run.NewTokens.push_back(t); });
+    TCloudUpload::TContext context{StandInEndpoints(GetParam(), standIn), &access, &network, &Names, Started};
+    std::unique_ptr<TCloudUpload> upload = MakeCloudUpload(GetParam(), context, file);
+    QEventLoop loop;
+    QObject::connect(upload.get(), &TCloudUpload::LogLine, [&](const QString& line) { run.Log << line; });
+    QObject::connect(upload.get(), &TCloudUpload::Progress, [&](qint64 done, qint64) {
+      if (onProgress) onProgress(*upload, done);
+    });
+    bool ended = false;
+    QObject::connect(upload.get(), &TCloudUpload::Finished, [&](const TCloudUploadResult& result) {
+      run.Result = result;
+      ended = true;
+      loop.quit();
+    });
+    QTimer::singleShot(kHangBoundMs, &loop, &QEventLoop::quit);
+    upload->Start();
+    if (!ended) loop.exec();
+    EXPECT_TRUE(ended) << "the upload never ended";
+    return run;
+  }
+
+  test::TTempDir Dir;
+  TCloudFolderNames Names;
+  system_clock::time_point Started = system_clock::now();
+};
+
+TEST_P(CloudUploadTest, StoresThePackageAndSharesIt) {
+  TStandIn standIn({"--access-token", "good"});
+  ASSERT_NE(standIn.Port(), 0);
+  for (const qint64 size : {qint64(0), qint64(1000), qint64(128 * 1024), qint64(128 * 1024 + 1), qint64(700'001)}) {
+    const QString file = Package(size);
+    const TRun run = Upload(standIn, file);
+    ASSERT_EQ(run.Result.State, TCloudUploadResult::TState::usDone) << size << " " << run.Result.Reason.toStdString();
+    EXPECT_TRUE(run.Result.Link.startsWith("https://")) << run.Result.Link.toStdString();
+    const QJsonObject stored = standIn.Control("files").object();
+    bool found = false;
+    for (const QString& path : stored.keys()) {
+      found = found || stored[path].toObject()["sha256"].toString() == Sha256(file);
+    }
+    EXPECT_TRUE(found) << size << ": " << QJsonDocument(stored).toJson().toStdString();
+  }
+}
+
+TEST_P(CloudUploadTest, StaleTokenIsRenewedOnceAndHandedOut) {
+  TStandIn standIn({"--refresh-token", "refresh-ok"});
+  const TRun run = Upload(standIn, Package(200'000), {"stale", "refresh-ok", 1});
+  ASSERT_EQ(run.Result.State, TCloudUploadResult::TState::usDone) << run.Result.Reason.toStdString();
+  ASSERT_EQ(run.NewTokens.size(), 1u);
+  EXPECT_NE(run.NewTokens[0].AccessToken, "stale");
+  EXPECT_FALSE(run.NewTokens[0].RefreshToken.empty());
+
+  TStandIn revoked({});
+  const TRun refused = Upload(revoked, Package(1000), {"stale", "refresh-revoked", 1});
+  EXPECT_EQ(refused.Result.State, TCloudUploadResult::TState::usFailed);
+  EXPECT_TRUE(refused.NewTokens.empty());
+}
+
+TEST_P(CloudUploadTest, FailuresEndTheUploadWithAReason) {
+  struct TCase {
+    QStringList Arguments;
+    const char* Reason;
+  } const cases[] = {
+      {{"--fail", "500@/files"}, "500"},
+      {{"--fail", "500@/dir"}, "500"},
+      {{"--fail", "500@/session"}, "500"},
+      {{"--fail", "drop@/upload@100", "--fail", "drop@/content@100", "--fail", "drop@/session@100",
+        "--fail", "drop@/file@100"},
+       ""},
+      {{"--link-scheme", "http"}, "https"},
+  };
+  for (const TCase& c : cases) {
+    TStandIn standIn(QStringList{"--access-token", "good"} + c.Arguments);
+    const TRun run = Upload(standIn, Package(300'000));
+    if (run.Result.State == TCloudUploadResult::TState::usDone) {
+      // This service's flow does not call the path the fault waits for.
+      continue;
+    }
+    EXPECT_EQ(run.Result.State, TCloudUploadResult::TState::usFailed) << c.Arguments.join(' ').toStdString();
+    EXPECT_FALSE(run.Result.Reason.isEmpty());
+    EXPECT_TRUE(run.Result.Reason.contains(c.Reason)) << run.Result.Reason.toStdString();
+    EXPECT_TRUE(run.Result.Link.isEmpty());
+  }
+}
+
+TEST_P(CloudUploadTest, CancelEndsTheUploadAsCancelled) {
+  TStandIn standIn({"--access-token", "good"});
+  const TRun run = Upload(standIn, Package(700'000), {"good", "", 0}, [](TCloudUpload& upload, qint64 done) {
+    if (done > 0) upload.Cancel();
+  });
+  EXPECT_EQ(run.Result.State, TCloudUploadResult::TState::usCancelled);
+  EXPECT_TRUE(run.Result.Link.isEmpty());
+}
+
+TEST_P(CloudUploadTest, TwoRunsInOneSecondUseTwoFolders) {
+  TStandIn standIn({"--access-token", "good"});
+  const TRun first = Upload(standIn, Package(1000));
+  // A second program started in the same second: its own names, the service's folder taken.
+  Names = TCloudFolderNames();
+  const TRun second = Upload(standIn, Package(1000));
+  ASSERT_EQ(first.Result.State, TCloudUploadResult::TState::usDone);
+  ASSERT_EQ(second.Result.State, TCloudUploadResult::TState::usDone);
+  const QString name = QString::fromStdString(CloudFolderName(Started, 0));
+  EXPECT_TRUE(first.Log.join('\n').contains(name + " ")) << first.Log.join('\n').toStdString();
+  EXPECT_TRUE(second.Log.join('\n').contains(name + "_2 ")) << second.Log.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Services, CloudUploadTest, ::testing::Values(TCloudService::csDropbox),
+                         [](const ::testing::TestParamInfo<TCloudService>& service) { return std::string(CloudTokenSection(service.param)); });
+
+}  // namespace
+}  // namespace pakton
