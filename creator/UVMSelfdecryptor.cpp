@@ -181,6 +181,10 @@ void TfmMain::Start(const QStringList& arguments, const QString& workingFolder) 
   FSettingsPage->SetCurrentTab(stGeneral);
   ApplyHintDuration(FSession.Settings().HideDelay);
   FFilesPage->ShowGridLines(FSession.Settings().GridLines);
+  if (FSession.JobLoaded()) {
+    ApplyJob();
+    return;
+  }
   TakeSessionFiles();
   ShowPage(FWizard.State());
 }
@@ -196,8 +200,11 @@ void TfmMain::TakeSessionFiles() {
 
 void TfmMain::TakeArguments(const QStringList& arguments, const QString& workingFolder) {
   const TStartupArguments parsed = Parse(arguments, workingFolder);
+  const unsigned before = FSession.FilesGeneration();
   FSession.TakeArguments(parsed);
   FThemePage->ShowThemeInfo();
+  // A job that loaded replaced the list.
+  if (parsed.JobFile && FSession.FilesGeneration() != before) ApplyJob();
   TakeSessionFiles();
   if (parsed.ElevationCommand == kAdministrationCommand) ShowSettings(stAdministrator);
   UpdateToolbar();

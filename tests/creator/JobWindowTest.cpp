@@ -26,9 +26,10 @@ namespace pakton {
 namespace fs = std::filesystem;
 
 struct TJobWindow {
-  explicit TJobWindow(test::TCreatorSandbox& sandbox) : Window(Services, sandbox.Environment(false)) {
+  explicit TJobWindow(test::TCreatorSandbox& sandbox, const QStringList& arguments = {})
+      : Window(Services, sandbox.Environment(false)) {
     Window.UseInputBoxes(Inputs);
-    Window.Start({}, PathToQString(sandbox.Home));
+    Window.Start(arguments, PathToQString(sandbox.Home));
     Window.show();
   }
   template <class T>
@@ -115,6 +116,37 @@ private slots:
     QCOMPARE(history->actions().front()->text(), PathToQString(job));
     second.Window.findChild<QAction*>(QStringLiteral("miClearHistory"))->trigger();
     QCOMPARE(history->actions().size(), 2);  // the separator and "Verlauf leeren"
+  }
+
+  void aJobNamedAtStartFillsThePagesAndStaysOutOfTheHistory() {
+    test::TCreatorSandbox sandbox(test::ProgramDir());
+    const fs::path source = sandbox.Root.Write("quelle/a.txt", "a");
+    const fs::path job = sandbox.Root / "liste.jsd";
+    TSDFJobEx saved;
+    saved.SetJobname("Liste");
+    saved.SetFilesToProcess({source.string()});
+    saved.SetPassword(ToCommaText({"eins", "zwei drei", "vier,fünf"}));
+    saved.SetTargetFile((sandbox.Root / "paket.exe").string());
+    saved.Theme()->SetThemeName("../../Fremd");
+    saved.WriteToFile(job);
+
+    TJobWindow window(sandbox, {QStringLiteral("/JOB ") + PathToQString(job)});
+    QCOMPARE(window.Listed(), QStringList{PathToQString(source)});
+    QCOMPARE(window.Passwords(), (QStringList{QStringLiteral("eins"), QStringLiteral("zwei drei"),
+                                              QStringLiteral("vier,fünf")}));
+    QVERIFY(window.Find<QLineEdit>("edtpwd")->text().isEmpty());
+    QVERIFY(window.Window.windowTitle().endsWith(QStringLiteral(" -->>Job: Liste")));
+    // A theme name with folders in it points nowhere.
+    QCOMPARE(window.Window.Session().ThemeFile(), std::string());
+    QCOMPARE(window.Find<QToolButton>("btnLoadJob")->menu()->actions().size(), 2);
+
+    // A damaged job changes nothing.
+    const fs::path damaged = sandbox.Root.Write("kaputt.jsd", std::string("\x05\x01\0\0", 4));
+    window.Dialogs.Answers = {PathToQString(damaged)};
+    window.Find<QToolButton>("btnLoadJob")->click();
+    QCOMPARE(window.Boxes.Shown.size(), size_t{1});
+    QCOMPARE(window.Listed(), QStringList{PathToQString(source)});
+    QCOMPARE(window.Passwords().size(), 3);
   }
 };
 
