@@ -24,6 +24,8 @@ QString StatusReason(int status, const QByteArray& body, const QUrl& url) {
 
 QByteArray JsonBody(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
 
+QString UrlPart(const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); }
+
 TCloudUpload::TCloudUpload(TContext context, QString file, QObject* parent)
     : QObject(parent), FContext(std::move(context)), FPath(std::move(file)), FFile(FPath) {}
 
@@ -69,6 +71,10 @@ std::optional<QByteArray> TCloudUpload::ReadPiece(qint64 offset, qint64 length) 
     return std::nullopt;
   }
   return piece;
+}
+
+QByteArray TCloudUpload::ContentRange(qint64 offset, qint64 length) const {
+  return QStringLiteral("bytes %1-%2/%3").arg(offset).arg(offset + length - 1).arg(FSize).toLatin1();
 }
 
 QUrl TCloudUpload::ApiUrl(const QString& path) const {

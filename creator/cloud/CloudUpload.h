@@ -83,6 +83,10 @@ protected:
   QUrl UploadUrl(const QString& path) const;
   bool UsesSession() const { return quint64(FSize) > FContext.Endpoints.SingleRequestLimit; }
   qint64 ChunkSize() const { return qint64(FContext.Endpoints.ChunkSize); }
+  // The length of the piece starting at offset.
+  qint64 PieceLength(qint64 offset) const { return std::min(ChunkSize(), FSize - offset); }
+  // "bytes first-last/total" for a piece of the package.
+  QByteArray ContentRange(qint64 offset, qint64 length) const;
 
 private:
   void Dispatch(TCall call, TAnswer answer, bool mayRefresh);
@@ -100,5 +104,7 @@ private:
 
 // Texts as JSON, for request bodies.
 QByteArray JsonBody(const QJsonObject& object);
+// A name or path as one percent-encoded part of an address.
+QString UrlPart(const QString& text);
 
 }  // namespace pakton

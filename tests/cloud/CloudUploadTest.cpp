@@ -176,26 +176,38 @@ TEST_P(CloudUploadTest, StaleTokenIsRenewedOnceAndHandedOut) {
   EXPECT_TRUE(refused.NewTokens.empty());
 }
 
+// Where each flow makes its folder, sends the first bytes, and sends the later pieces.
+struct TFlowPaths {
+  QString Folder, Upload, Piece;
+};
+
+TFlowPaths FlowPaths(TCloudService service) {
+  switch (service) {
+    case TCloudService::csDropbox: return {"create_folder", "upload_session/start", "append_v2"};
+    case TCloudService::csGoogleDrive: return {"/gdrive/api/files", "uploadType", "/gdrive/session/"};
+    case TCloudService::csOneDrive: return {"/children", "createUploadSession", "/onedrive/session/"};
+    case TCloudService::csHiDrive: return {"/hidrive/api/dir", "dir=", "offset="};
+    case TCloudService::csNone: break;
+  }
+  return {};
+}
+
 TEST_P(CloudUploadTest, FailuresEndTheUploadWithAReason) {
+  const TFlowPaths paths = FlowPaths(GetParam());
   struct TCase {
     QStringList Arguments;
     const char* Reason;
   } const cases[] = {
-      {{"--fail", "500@/files"}, "500"},
-      {{"--fail", "500@/dir"}, "500"},
-      {{"--fail", "500@/session"}, "500"},
-      {{"--fail", "drop@/upload@100", "--fail", "drop@/content@100", "--fail", "drop@/session@100",
-        "--fail", "drop@/file@100"},
-       ""},
+      {{"--fail", "500@" + paths.Folder}, "HTTP 500"},
+      {{"--fail", "500@" + paths.Upload}, "HTTP 500"},
+      {{"--fail", "500@" + paths.Piece}, "HTTP 500"},
+      // Qt sends a request again once when a kept-alive connection closes: drop it every time.
+      {{"--fail", "drop@" + paths.Piece + "@1000"}, "closed"},
       {{"--link-scheme", "http"}, "https"},
   };
   for (const TCase& c : cases) {
     TStandIn standIn(QStringList{"--access-token", "good"} + c.Arguments);
     const TRun run = Upload(standIn, Package(300'000));
-    if (run.Result.State == TCloudUploadResult::TState::usDone) {
-      // This service's flow does not call the path the fault waits for.
-      continue;
-    }
     EXPECT_EQ(run.Result.State, TCloudUploadResult::TState::usFailed) << c.Arguments.join(' ').toStdString();
     EXPECT_FALSE(run.Result.Reason.isEmpty());
     EXPECT_TRUE(run.Result.Reason.contains(c.Reason)) << run.Result.Reason.toStdString();
@@ -221,11 +233,15 @@ TEST_P(CloudUploadTest, TwoRunsInOneSecondUseTwoFolders) {
   ASSERT_EQ(first.Result.State, TCloudUploadResult::TState::usDone);
   ASSERT_EQ(second.Result.State, TCloudUploadResult::TState::usDone);
   const QString name = QString::fromStdString(CloudFolderName(Started, 0));
-  EXPECT_TRUE(first.Log.join('\n').contains(name + " ")) << first.Log.join('\n').toStdString();
-  EXPECT_TRUE(second.Log.join('\n').contains(name + "_2 ")) << second.Log.join('\n').toStdString();
+  const QString firstLog = first.Log.join('\n'), secondLog = second.Log.join('\n');
+  EXPECT_TRUE(firstLog.contains("Ordner: " + name)) << firstLog.toStdString();
+  EXPECT_FALSE(firstLog.contains(name + "_2")) << firstLog.toStdString();
+  // Google Drive keeps folders apart by their id and makes a new one under any name.
+  const QString expected = GetParam() == TCloudService::csGoogleDrive ? name : name + "_2";
+  EXPECT_TRUE(secondLog.contains("Ordner: " + expected)) << secondLog.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Services, CloudUploadTest, ::testing::Values(TCloudService::csDropbox),
+INSTANTIATE_TEST_SUITE_P(Services, CloudUploadTest, ::testing::ValuesIn(kCloudServices),
                          [](const ::testing::TestParamInfo<TCloudService>& service) { return std::string(CloudTokenSection(service.param)); });
 
 }  // namespace

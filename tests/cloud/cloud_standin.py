@@ -217,7 +217,9 @@ class Handler(BaseHTTPRequestHandler):
         if path.startswith("/session/"):
             session = sessions.get(path.split("/")[2])
             first, total = self.content_range()
-            if session is None or not self.authorised() or not self.append(session, first, data):
+            if not self.authorised():
+                return self.answer(401, {"error": "invalid_token"})
+            if session is None or not self.append(session, first, data):
                 return self.answer(400, {"error": "bad range"})
             if len(session["data"]) < total:
                 return self.answer(308, b"", {"Range": f"bytes=0-{len(session['data']) - 1}"})
