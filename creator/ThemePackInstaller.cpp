@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <QThread>
+
 #include "archives/ZipExtraction.h"
 #include "creator/DownloadDialog.h"
 #include "creator/ThemePackDownload.h"
@@ -28,9 +30,11 @@ TThemePackInstaller::TThemePackInstaller(TCreatorSession& session, TCreatorServi
   });
 }
 
-TThemePackInstaller::~TThemePackInstaller() = default;
+TThemePackInstaller::~TThemePackInstaller() {
+  if (FWorker) FWorker->wait();
+}
 
-bool TThemePackInstaller::Busy() const { return FDownload->Running() || FDialog; }
+bool TThemePackInstaller::Busy() const { return FDownload->Running() || FDialog || FWorker; }
 
 void TThemePackInstaller::Install(TThemePack pack) {
   if (Busy()) return;
@@ -57,22 +61,38 @@ void TThemePackInstaller::Install(TThemePack pack) {
   FDownload->Start(source, target);
 }
 
+// The archive is unpacked on a worker thread, so the window stays responsive.
 void TThemePackInstaller::Downloaded(const QString& error) {
-  bool installed = error.isEmpty() && FArchive;
-  if (installed) {
-    try {
-      ExtractZipArchive(FArchive->Path(), FSession.Folders().ThemePath);
-    } catch (const EArchiveError&) {
-      installed = false;
-    }
-  }
-  FArchive.reset();  // removes the archive
   if (FDialog) {
     FDialog->disconnect(FDownload);
     FDialog->hide();
     FDialog->deleteLater();
     FDialog = nullptr;
   }
+  if (!error.isEmpty() || !FArchive) {
+    Finish(false);
+    return;
+  }
+  FExtracted = false;
+  FWorker = QThread::create([this, archive = FArchive->Path(), themes = FSession.Folders().ThemePath] {
+    try {
+      ExtractZipArchive(archive, themes);
+      FExtracted = true;
+    } catch (const EArchiveError&) {
+      // the install failed; the message says so
+    }
+  });
+  FWorker->setParent(this);
+  connect(FWorker, &QThread::finished, this, [this] {
+    FWorker->deleteLater();
+    FWorker = nullptr;
+    Finish(FExtracted);
+  });
+  FWorker->start();
+}
+
+void TThemePackInstaller::Finish(bool installed) {
+  FArchive.reset();  // removes the archive
   FServices.Boxes.Show(QString::fromUtf8(installed ? kThemePackDoneMessage : kThemePackFailedMessage), kBoxCaption,
                        installed ? TBoxIcon::biInformation : TBoxIcon::biWarning);
   emit Done(installed);

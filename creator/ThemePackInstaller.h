@@ -7,12 +7,14 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 
 #include "creator/CreatorServices.h"
 #include "creator/CreatorSession.h"
 
+class QThread;
 class QWidget;
 
 namespace pakton {
@@ -50,6 +52,7 @@ signals:
 
 private:
   void Downloaded(const QString& error);
+  void Finish(bool installed);
 
   TCreatorSession& FSession;
   TCreatorServices& FServices;
@@ -57,6 +60,8 @@ private:
   TThemePackDownload* FDownload;
   TDownloadDialog* FDialog = nullptr;
   std::unique_ptr<TTempFile> FArchive;
+  QThread* FWorker = nullptr;
+  std::atomic<bool> FExtracted = false;
 };
 
 }  // namespace pakton
