@@ -1,4 +1,4 @@
-// Jobs through the wizard's window offscreen: "Jobdatei speichern" on the last page, then
+// Jobs and settings files through the wizard's window offscreen: "Jobdatei speichern" on the last page, then
 // "Lade Job" and its drop-down in a second window, which puts the job on its pages and goes
 // as far as the jump setting and the page rules allow.
 
@@ -14,6 +14,7 @@
 #include "CreatorSandbox.h"
 #include "GuiTestSupport.h"
 #include "TestSupport.h"
+#include "creator/SettingsTransfer.h"
 #include "creator/UVMSelfdecryptor.h"
 #include "doubles/MemoryClipboard.h"
 #include "doubles/RecordingFileDialogs.h"
@@ -26,8 +27,8 @@ namespace pakton {
 namespace fs = std::filesystem;
 
 struct TJobWindow {
-  explicit TJobWindow(test::TCreatorSandbox& sandbox, const QStringList& arguments = {})
-      : Window(Services, sandbox.Environment(false)) {
+  explicit TJobWindow(test::TCreatorSandbox& sandbox, const QStringList& arguments = {}, bool isAdmin = false)
+      : Window(Services, sandbox.Environment(isAdmin)) {
     Window.UseInputBoxes(Inputs);
     Window.Start(arguments, PathToQString(sandbox.Home));
     Window.show();
@@ -147,6 +148,34 @@ private slots:
     QCOMPARE(window.Boxes.Shown.size(), size_t{1});
     QCOMPARE(window.Listed(), QStringList{PathToQString(source)});
     QCOMPARE(window.Passwords().size(), 3);
+  }
+
+  void theExportAsksBeforeProtectionComesOnAndTheImportReadsItBack() {
+    test::TCreatorSandbox sandbox(test::ProgramDir());
+    const fs::path file = sandbox.Root / "Unbenannt.pks";
+    TJobWindow window(sandbox, {}, true);
+    window.Window.ShowSettings(stAdministrator);
+    auto* exporting = window.Find<QPushButton>("btnExport");
+    QVERIFY(exporting->isEnabled());
+    window.Boxes.Answers = {TAnswer::anNo};
+    exporting->click();
+    QVERIFY(!fs::exists(file));
+    QVERIFY(!window.Window.Session().IsProtected());
+
+    window.Boxes.Answers = {TAnswer::anYes};
+    window.Dialogs.Answers = {PathToQString(file)};
+    exporting->click();
+    QCOMPARE(window.Dialogs.Calls.back().Title, QStringLiteral("Export Einstellungen"));
+    QVERIFY(window.Dialogs.Calls.back().Start.endsWith(QStringLiteral("/Unbenannt.pks")));
+    QCOMPARE(window.Boxes.Shown.back().Text, QString::fromUtf8(kExportDoneMessage));
+    QVERIFY(fs::is_regular_file(file));
+    QVERIFY(window.Window.Session().IsProtected());
+    QVERIFY(window.Find<QPushButton>("btnAdminDeaktivieren")->isEnabled());
+
+    window.Dialogs.Answers = {PathToQString(file)};
+    window.Find<QPushButton>("btnImport")->click();
+    QCOMPARE(window.Dialogs.Calls.back().Title, QStringLiteral("Import Einstellungen"));
+    QCOMPARE(window.Boxes.Shown.back().Text, QString::fromUtf8(kImportDoneMessage));
   }
 };
 
