@@ -108,6 +108,15 @@ protected:
     return shot;
   }
 
+  // Escape closes the window; pressed again while the window may not have the keyboard yet.
+  static TProcessResult CloseWithEscape(const std::string& window, std::future<TProcessResult>& run) {
+    for (int i = 0; i < 60; ++i) {
+      Xdotool({"windowfocus", "--sync", window, "key", "Escape"});
+      if (run.wait_for(1s) == std::future_status::ready) break;
+    }
+    return run.get();
+  }
+
   static bool AwaitFile(const fs::path& file) {
     for (int i = 0; i < 600 && !fs::exists(file); ++i) std::this_thread::sleep_for(100ms);
     return fs::exists(file);
@@ -136,9 +145,7 @@ TEST_F(WineStubWindow, EachShippedThemeShowsItsWindowWithRichInfoText) {
       }
     EXPECT_GT(colours.size(), 50u) << theme << ": a themed window, not a blank one";
     EXPECT_GT(red, 20) << theme << ": the red word of the info text";
-    Xdotool({"windowfocus", "--sync", window, "key", "Escape"});
-    const TProcessResult result = run.get();
-    EXPECT_FALSE(result.TimedOut) << theme << ": Escape closes the window";
+    EXPECT_FALSE(CloseWithEscape(window, run).TimedOut) << theme << ": Escape closes the window";
   }
 }
 
@@ -152,8 +159,7 @@ TEST_F(WineStubWindow, ThemePreviewShowsTheThemeFile) {
   const test::TScreenshot shot = Capture(window);
   shot.SavePng(fs::path(PAKTON_SCREENS_DIR) / "wine-preview-Ozean.png");
   EXPECT_GT(shot.Width, 400);
-  Xdotool({"windowfocus", "--sync", window, "key", "Escape"});
-  EXPECT_FALSE(run.get().TimedOut);
+  EXPECT_FALSE(CloseWithEscape(window, run).TimedOut);
 }
 
 TEST_F(WineStubWindow, TypedPasswordAndEnterOpenThePackage) {
@@ -170,8 +176,7 @@ TEST_F(WineStubWindow, TypedPasswordAndEnterOpenThePackage) {
   EXPECT_EQ(ReadWholeFile(target / "brief.txt"), "Brief\n");
   const test::TScreenshot opened = Capture(window);
   opened.SavePng(fs::path(PAKTON_SCREENS_DIR) / "wine-Standard-opened.png");
-  Xdotool({"windowfocus", "--sync", window, "key", "Escape"});
-  EXPECT_FALSE(run.get().TimedOut);
+  EXPECT_FALSE(CloseWithEscape(window, run).TimedOut);
 }
 
 }  // namespace
