@@ -120,6 +120,21 @@ TEST(SettingsTransfer, ABadFileOrAFailedTemplateLeavesTheUsersSettingsAsTheyWere
   EXPECT_FALSE(fs::exists(machine.Root / "aus.pks"));
 }
 
+TEST(SettingsTransfer, ThemePackAddressesAreSettingsWrittenOnlyWhereTheyDifferFromTheMakers) {
+  const auto now = std::chrono::system_clock::now();
+  TIniFile ini;
+  TCreatorSettings settings = ReadSettings(ini, now);
+  EXPECT_EQ(settings.ThemePackStandard, kThemePackStandardAddress);
+  EXPECT_EQ(settings.ThemePackPro, kThemePackProAddress);
+  WriteSettings(settings, ini);
+  EXPECT_FALSE(ini.SectionExists("ThemePacks"));
+  settings.ThemePackPro = "https://themen.example.org/pro.zip";
+  WriteSettings(settings, ini);
+  EXPECT_EQ(ini.ReadString("ThemePacks", "Pro"), "https://themen.example.org/pro.zip");
+  EXPECT_FALSE(ini.HasKey("ThemePacks", "Standard"));
+  EXPECT_EQ(ReadSettings(ini, now).ThemePackPro, "https://themen.example.org/pro.zip");
+}
+
 TEST(JobSession, SavedAndOpenedJobsEnterTheHistoryButJobsOfTheStartDoNot) {
   TCreatorSandbox machine;
   const fs::path source = machine.Root / "quelle.txt";
