@@ -72,6 +72,11 @@ if(TARGET paktonstub)
   install(PROGRAMS ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Pakton_Viewer
           DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/SDF.dll DESTINATION ${PAKTON_INSTALL_PROGRAMDIR})
+  # The template for recipients on Windows, where the cross compiler built it.
+  if(TARGET paktonstub_win)
+    add_dependencies(pakton_installables paktonstub_win)
+    install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/SDFWin.dll DESTINATION ${PAKTON_INSTALL_PROGRAMDIR})
+  endif()
   install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/velmora-pakton-viewer.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${PROJECT_SOURCE_DIR}/data/velmora-pakton.xml

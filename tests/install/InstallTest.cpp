@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "TestSupport.h"
@@ -90,18 +91,31 @@ TEST_F(InstallTest, PaktoncmdWithoutThemeUsesTheShippedStandardAndItsPackageOpen
   Dir.Write("src/a.txt", "Inhalt A\n");
   Dir.Write("src/b.bin", Binary);
   const fs::path package = Dir / "paket.exe";
+  const auto programFiles = [this] {
+    std::set<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(ProgramFolder)) files.insert(entry.path());
+    return files;
+  };
+  const std::set<fs::path> programBefore = programFiles();
   const TProcessResult made = RunProcess(
       {(Usr / "bin/paktoncmd").string(), "/P", "geheim", "/T", package.string(), "/S", "src"},
       Private());
   ASSERT_EQ(made.ExitCode, 0) << made.Out << made.Err;
   EXPECT_EQ(made.Err, "");
+  // The installed template for recipients on Windows puts a Windows program in front.
+  const fs::path forWindows = Dir / "paket-win.exe";
+  const TProcessResult madeForWindows = RunProcess({(Usr / "bin/paktoncmd").string(), "/P", "geheim", "/T",
+                                                    forWindows.string(), "/OS", "windows", "/S", "src"},
+                                                   Private());
+  ASSERT_EQ(madeForWindows.ExitCode, 0) << madeForWindows.Out << madeForWindows.Err;
+  EXPECT_EQ(ReadWholeFile(forWindows).substr(0, 2), "MZ");
   // The shared themes folder is made and stays empty: the default theme came from the
   // program folder, nothing was copied.
   EXPECT_TRUE(fs::is_directory(Dir / "common/VelmoraPakton4Themes"));
   EXPECT_TRUE(fs::is_empty(Dir / "common/VelmoraPakton4Themes"));
   // The user's folders are made where missing; the program folder is never written to.
   EXPECT_TRUE(fs::is_directory(Dir / "config/VelmoraSDF4"));
-  EXPECT_EQ(std::distance(fs::directory_iterator(ProgramFolder), fs::directory_iterator()), 2);
+  EXPECT_EQ(programFiles(), programBefore);
 
   const std::string bytes = ReadWholeFile(package);
   TMemoryStream stream(bytes);
