@@ -34,7 +34,9 @@ TThemePackInstaller::~TThemePackInstaller() {
   if (FWorker) FWorker->wait();
 }
 
-bool TThemePackInstaller::Busy() const { return FDownload->Running() || FDialog || FWorker; }
+bool TThemePackInstaller::Busy() const {
+  return FDownload->Running() || FDialog || FWorker || (CreationRunning && CreationRunning());
+}
 
 void TThemePackInstaller::Install(TThemePack pack) {
   if (Busy()) return;

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "creator/CreatorServices.h"
@@ -40,9 +41,11 @@ public:
   TThemePackInstaller(TCreatorSession& session, TCreatorServices& services, QWidget* window);
   ~TThemePackInstaller() override;
 
-  // Ignored while a download runs.
+  // Ignored while a download or a creation run is in progress.
   void Install(TThemePack pack);
   bool Busy() const;
+  // Whether a package is being made; set by the window that makes them.
+  std::function<bool()> CreationRunning;
   // The download's progress dialog while one runs.
   TDownloadDialog* Dialog() const { return FDialog; }
 

@@ -361,6 +361,7 @@ void TfmMain::ShowMessage(const std::string& text, TMessageKind kind) {
 
 void TfmMain::ConnectCreation() {
   FCreation = new TCreationWorker(this);
+  FSettingsPage->GeneralTab()->ThemePacks()->CreationRunning = [this] { return FCreation->Running(); };
   FOwnStarter = std::make_unique<TQtProcessStarter>();
   FStarter = FOwnStarter.get();
   connect(FCreation, &TCreationWorker::Processing, FFinishPage, &TFinishPage::ShowProcessing);

@@ -156,6 +156,20 @@ private slots:
     QCOMPARE(run.Server.UserAgents, (QList<QByteArray>{"Velmora", "Velmora"}));
   }
 
+  void nothingIsFetchedWhileAPackageIsBeingMade() {
+    TThemePackRun run;
+    bool making = true;
+    run.Installer.CreationRunning = [&making] { return making; };
+    run.Session.Settings().ThemePackStandard = run.Server.Url(QStringLiteral("/pack.zip")).toString().toStdString();
+    run.Installer.Install(TThemePack::tpStandard);
+    QVERIFY(!run.Installer.Dialog());
+    QTest::qWait(200);
+    QCOMPARE(run.Server.Answered, 0);
+    making = false;
+    QVERIFY(run.Install(QStringLiteral("/pack.zip")));
+    QVERIFY(run.Installed());
+  }
+
   void cancellingInTheDialogStopsTheDownloadAndInstallsNothing() {
     TThemePackRun run;
     run.Session.Settings().ThemePackStandard = run.Server.Url(QStringLiteral("/slow.zip")).toString().toStdString();
