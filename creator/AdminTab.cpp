@@ -139,6 +139,7 @@ void TAdminTab::ExportSettings() {
 }
 
 void TAdminTab::ImportSettings() {
+  if (DropResolving && DropResolving()) return;
   const auto file = FServices.Dialogs.OpenFile(QStringLiteral("Import Einstellungen"), PathToQString(DocumentsFolder()),
                                                QString::fromUtf8(kSettingsFileFilter));
   if (!file) return;

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 #include "creator/CreatorServices.h"
 #include "creator/CreatorSession.h"
 
@@ -19,6 +21,8 @@ public:
   TAdminTab(TCreatorSession& session, TCreatorServices& services, QWidget* parent = nullptr);
 
   void ShowSettings();
+  // Whether a dropped folder is still being read; an import waits for it.
+  std::function<bool()> DropResolving;
 
 signals:
   // Protection was switched on or off.

@@ -126,6 +126,7 @@ void TfmMain::BuildSteps() {
 }
 
 void TfmMain::ConnectSteps() {
+  FSettingsPage->AdminTab()->DropResolving = [this] { return FFilesPage->Resolving(); };
   connect(FFilesPage, &TFilesPage::ListChanged, this, &TfmMain::UpdateToolbar);
   connect(FFilesPage, &TFilesPage::LogLine, this, &TfmMain::AddLogLine);
   connect(FFilesPage, &TFilesPage::PinToggled, this, &TfmMain::SetOnTop);

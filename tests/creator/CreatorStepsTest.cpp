@@ -38,8 +38,8 @@ namespace fs = std::filesystem;
 
 struct TSteps {
   // prepare writes what the arguments name before the wizard starts.
-  explicit TSteps(const std::function<QStringList(const test::TTempDir&)>& prepare = {})
-      : Window(Services, Sandbox.Environment(false)) {
+  explicit TSteps(const std::function<QStringList(const test::TTempDir&)>& prepare = {}, bool admin = false)
+      : Window(Services, Sandbox.Environment(admin)) {
     Window.Start(prepare ? prepare(Sandbox.Root) : QStringList(), PathToQString(Sandbox.Home));
     Window.show();
   }
@@ -132,7 +132,7 @@ class CreatorStepsTest : public QObject {
 
 private slots:
   void aDroppedFolderIsResolvedWhileTheWindowRuns() {
-    TSteps steps;
+    TSteps steps({}, true);  // an administrator, who may import settings
     const fs::path folder = steps.Sandbox.Root / "Ablage";
     QStringList expected;
     for (int sub = 0; sub < 20; ++sub)
@@ -159,6 +159,10 @@ private slots:
     QVERIFY(resolver->Running());
     QCOMPARE(steps.Find<QPushButton>("btnBeenden")->text(), QStringLiteral("Abbruch"));
     QVERIFY(!steps.Find<QPushButton>("btnWeiter")->isEnabled());
+    // An import waits for the drop: no file dialog opens (an unexpected one would throw).
+    QVERIFY(steps.Find<QPushButton>("btnImport")->isEnabled());
+    steps.Find<QPushButton>("btnImport")->click();
+    QVERIFY(steps.Dialogs.Calls.empty());
     QVERIFY(finished.wait(60000));
     QVERIFY2(ticks > 0, "the event loop ran during the scan");
 
