@@ -501,6 +501,7 @@ void TfmMain::ApplyJob() {
   FThemePage->Question()->SetQuestion(ToQString(plan.Question));
   FThemePage->VoiceNote()->SetVoiceFile(ToQString(plan.WaveFile));
   setWindowTitle(ToQString(plan.Caption));
+  FCloudUpload = plan.CloudUpload;
   UpdateFacts();
   FWizard.JobLoaded();
   std::string name;
@@ -531,8 +532,9 @@ void TfmMain::SaveJob() {
                                                QString::fromUtf8(kJobSaveFilter), QStringLiteral("jsd"));
   if (!file || file->isEmpty()) return;
   const TPackageCreationInputs pages = CreationInputs();
-  if (FSession.SaveJob(ToPath(*file), ToUtf8(name), JobSaveInputsOf(pages, FFinishPage->IncludePassword()),
-                       pages.InfoTextRtf))
+  TJobSaveInputs inputs = JobSaveInputsOf(pages, FFinishPage->IncludePassword());
+  inputs.CloudUpload = FCloudUpload;
+  if (FSession.SaveJob(ToPath(*file), ToUtf8(name), std::move(inputs), pages.InfoTextRtf))
     ShowJobHistory();
 }
 

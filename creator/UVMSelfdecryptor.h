@@ -115,6 +115,7 @@ private:
   std::optional<std::string> FElevationCommand;
   bool FShownOnce = false;
   int FLastTab = wsFileSelect;  // the page to return to from the settings page
+  int FCloudUpload = 0;         // the loaded job's cloud choice, saved with the job again
   TWizardNavigator FWizard;
   unsigned FFilesGeneration = 0;  // the session's file list last taken
   bool FCloseWhenIdle = false;    // closing waits for the drop's scan to stop

@@ -129,6 +129,7 @@ private slots:
     saved.SetPassword(ToCommaText({"eins", "zwei drei", "vier,fünf"}));
     saved.SetTargetFile((sandbox.Root / "paket.exe").string());
     saved.Theme()->SetThemeName("../../Fremd");
+    saved.SetCloudUpload(3);
     saved.WriteToFile(job);
 
     TJobWindow window(sandbox, {QStringLiteral("/JOB ") + PathToQString(job)});
@@ -140,6 +141,14 @@ private slots:
     // A theme name with folders in it points nowhere.
     QCOMPARE(window.Window.Session().ThemeFile(), std::string());
     QCOMPARE(window.Find<QToolButton>("btnLoadJob")->menu()->actions().size(), 2);
+    // Saved again, the job keeps its cloud choice.
+    const fs::path again = sandbox.Root / "wieder.jsd";
+    window.Inputs.Answers = {QStringLiteral("Wieder")};
+    window.Dialogs.Answers = {PathToQString(again)};
+    window.Find<QPushButton>("btnSaveJob")->click();
+    TSDFJobEx reread;
+    reread.ReadFromFile(again);
+    QCOMPARE(reread.CloudUpload(), 3);
 
     // A damaged job changes nothing.
     const fs::path damaged = sandbox.Root.Write("kaputt.jsd", std::string("\x05\x01\0\0", 4));
