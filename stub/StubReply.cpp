@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/PathText.h"
 #include "platform/Text.h"
 
 namespace pakton {
@@ -80,7 +81,7 @@ std::vector<std::string> SplitRecipients(const std::string& text) {
 }
 
 std::string ReplySubject(const std::string& subject, const std::filesystem::path& reply) {
-  std::string name = reply.filename().string();
+  std::string name = PathToUtf8(reply.filename());
   if (const size_t prefix = AsciiLower(name).find("reply_"); prefix != std::string::npos) name.erase(prefix, 6);
   return (subject.empty() ? std::string("Antwort auf ") : subject) + "[" + name + "]";
 }

@@ -7,6 +7,7 @@
 #include "passwords/PasswordLists.h"
 #include "passwords/PasswordText.h"
 #include "package/PackageReader.h"
+#include "platform/PathText.h"
 #include "platform/Text.h"
 #include "platform/TextFile.h"
 #include "archives/Archives.h"
@@ -24,7 +25,7 @@ int64_t TotalSize(const std::vector<std::string>& files) {
   int64_t total = 0;
   for (const auto& file : files) {
     std::error_code error;
-    const auto size = std::filesystem::file_size(file, error);
+    const auto size = std::filesystem::file_size(PathFromUtf8(file), error);
     if (!error) total += static_cast<int64_t>(size);  // a file that cannot be examined counts 0
   }
   return total;
@@ -62,8 +63,9 @@ void Tfmmain::CollectStartArguments(const std::vector<std::string>& args) {
   if (!FSections.IsPro || args.empty() || FIsDropedReply) return;
   for (const auto& arg : args) {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(arg, error)) continue;
-    const std::string file = std::filesystem::absolute(arg).lexically_normal().string();
+    const std::filesystem::path path = PathFromUtf8(arg);
+    if (!std::filesystem::is_regular_file(path, error)) continue;
+    const std::string file = PathToUtf8(std::filesystem::absolute(path).lexically_normal());
     if (!Contains(FResponseList, file)) FResponseList.push_back(file);
   }
   if (!FResponseList.empty()) EnterReplyMode();
@@ -73,7 +75,7 @@ void Tfmmain::CollectReplyFiles(const std::vector<std::string>& dropped) {
   if (!AcceptsDroppedFiles()) return;
   std::vector<std::string> files;
   for (const auto& file : dropped) {
-    if (IsPackageFile(file) || Contains(files, file)) {
+    if (IsPackageFile(PathFromUtf8(file)) || Contains(files, file)) {
       FView.Beep(true);
       continue;
     }
@@ -151,13 +153,14 @@ void Tfmmain::WriteReply(std::span<const uint8_t> key, TReplyForm form) {
   const bool zip = form == TReplyForm::rfProgram;
   std::filesystem::path target = NextReplyFileName(FPackage.FileName(), zip ? ".zip" : ".qlvp");
   if (zip) target.replace_extension(".exe");
-  const std::vector<std::filesystem::path> files(FResponseList.begin(), FResponseList.end());
+  std::vector<std::filesystem::path> files;
+  for (const auto& file : FResponseList) files.push_back(PathFromUtf8(file));
   // Called on the work's thread: the window shows it on its own.
   const TReplyEvents events{
       .OnReplyFile =
           [this](int index, int count, const std::filesystem::path& file) {
             FWork.Show([this, text = std::to_string(index) + " / " + std::to_string(count) + " - " +
-                                     file.filename().string()] { FView.SetStatus(text); });
+                                     PathToUtf8(file.filename())] { FView.SetStatus(text); });
           },
       .OnFileCompress = [this](int percent) { FWork.Show([this, percent] { FView.SetProgress(percent); }); }};
   FWork.Run([&] { FPackage.MakeReply(key, files, target, form, events); }, WorkAside());
@@ -175,7 +178,7 @@ void Tfmmain::FinishReply(bool made) {
   FView.SetOKButton(GetLang(miShowFilesCaption), GetLang(miHintExplorer));
   FView.SetStatus(GetLang(miReplyCreated));
   const std::string question = GetLang(miReplyShowLocation);
-  if (!question.empty() && FView.AskYesNo(question + "\n" + FReplyFileName.string(), kReplyBoxCaption))
+  if (!question.empty() && FView.AskYesNo(question + "\n" + PathToUtf8(FReplyFileName), kReplyBoxCaption))
     OKClick({});
   if (!FbNoAutoHelp) FView.ShowHintBubble(THintAnchor::haOK);
   FView.SetCancelButton(GetLang(miQuitCaption), {});

@@ -4,6 +4,7 @@
 
 #include "package/BufferedStreams.h"
 #include "package/FileRecords.h"
+#include "platform/PathText.h"
 
 namespace pakton {
 
@@ -33,7 +34,7 @@ TReplyResult WriteReplyPackage(TPackageReader& received, std::span<const uint8_t
   for (int32_t i = 0; i < count; ++i) {
     const std::filesystem::path& file = files[static_cast<size_t>(i)];
     if (events.OnReplyFile) events.OnReplyFile(i + 1, count, file);
-    const TRecordSource source{.Path = file, .StoredName = file.filename().string()};
+    const TRecordSource source{.Path = file, .StoredName = PathToUtf8(file.filename())};
     if (WriteFileRecord(writer, source, masterKey, recordEvents) == TRecordResult::rrWritten)
       ++result.FilesWritten;
     else
@@ -60,11 +61,11 @@ TReplyResult WriteReplyPackage(TPackageReader& received, std::span<const uint8_t
 }
 
 std::filesystem::path NextReplyFileName(const std::filesystem::path& package, const std::string& extension) {
-  std::string base = package.stem().string();
+  std::string base = PathToUtf8(package.stem());
   if (!base.starts_with(kReplyPrefix)) base.insert(0, kReplyPrefix);
   const std::filesystem::path folder = package.parent_path();
   for (int i = 1;; ++i) {
-    std::filesystem::path candidate = folder / (base + "(" + std::to_string(i) + ")" + extension);
+    std::filesystem::path candidate = folder / PathFromUtf8(base + "(" + std::to_string(i) + ")" + extension);
     std::error_code error;  // a folder we cannot look into fails later, when the reply is created
     if (!std::filesystem::exists(candidate, error)) return candidate;
   }
