@@ -37,9 +37,24 @@ struct TMapiMessage {
 };
 using TMapiSendMail = ULONG(WINAPI*)(LHANDLE, ULONG_PTR, TMapiMessage*, FLAGS, ULONG);
 
+// The mail program the user or the machine chose; without one, Simple MAPI would show a box
+// of its own instead of ours.
+bool MailClientInstalled() {
+  for (const HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+    wchar_t name[256] = L"";
+    DWORD size = sizeof name;
+    if (::RegGetValueW(root, L"Software\\Clients\\Mail", nullptr, RRF_RT_REG_SZ, nullptr, name, &size) ==
+            ERROR_SUCCESS &&
+        name[0] != L'\0')
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool ComposeMail(const TMailDraft& draft, std::chrono::milliseconds) {
+  if (!MailClientInstalled()) return false;
   const HMODULE mapi = ::LoadLibraryW(L"mapi32.dll");
   if (!mapi) return false;
   const auto send = reinterpret_cast<TMapiSendMail>(

@@ -15,6 +15,7 @@
 #include "Screenshot.h"
 #include "TestSupport.h"
 #include "XvfbServer.h"
+#include "documents/USDFThemeEx.h"
 #include "platform/Files.h"
 
 namespace pakton {
@@ -87,6 +88,24 @@ protected:
       std::this_thread::sleep_for(100ms);
     }
     return {};
+  }
+
+  // A top-level window whose title is exactly title: the boxes the stub shows.
+  static std::string AwaitTitled(const std::string& title) {
+    for (int i = 0; i < 600; ++i) {
+      const std::string id = Xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"});
+      if (!id.empty()) return id.substr(0, id.find('\n'));
+      std::this_thread::sleep_for(100ms);
+    }
+    return {};
+  }
+
+  static bool AwaitGone(const std::string& window) {
+    for (int i = 0; i < 300; ++i) {
+      if (RunProcess({"xdotool", "getwindowname", window}).ExitCode != 0) return true;
+      std::this_thread::sleep_for(100ms);
+    }
+    return false;
   }
 
   static test::TScreenshot Capture(const std::string& id) {
@@ -177,6 +196,82 @@ TEST_F(WineStubWindow, TypedPasswordAndEnterOpenThePackage) {
   const test::TScreenshot opened = Capture(window);
   opened.SavePng(fs::path(PAKTON_SCREENS_DIR) / "wine-Standard-opened.png");
   EXPECT_FALSE(CloseWithEscape(window, run).TimedOut);
+}
+
+// A reply made from files given as arguments: the typed password makes a ZIP holding the reply
+// program; with a recipient set but no mail program, the recipient is told to attach it by
+// hand. Both stubs open the reply with every password of the package.
+TEST_F(WineStubWindow, ArgumentsMakeAReplyThatOpensWithEveryPassword) {
+  const std::string name = "Gr\xc3\xbc\xc3\x9f""e";
+  TSDFThemeEx theme;
+  theme.ReadFromFile(test::SourceDataDir() / "themes/Standard.tsd");
+  theme.Layout().MessageTable.Entries[miReplyMailAddress].SetText("anna@example.org");
+  theme.WriteToFile(Dir / "Antwort.tsd");
+  const fs::path package = Dir / (name + ".exe");
+  const auto made = RunProcess({test::ProgramPath("paktoncmd").string(), "/PLS",
+                                Dir.Write("passwords.txt", "Geheim-123\nZweit-456\n").string(), "/T", package.string(),
+                                "/S", (Dir / "src/brief.txt").string(), "/TH", (Dir / "Antwort.tsd").string(), "/OS",
+                                "windows", "/SI", "+"},
+                               {.Environment = test::PrivateEnvironment(Dir / "env"), .Timeout = 300s});
+  ASSERT_EQ(made.ExitCode, 0) << made.Out << made.Err;
+  const fs::path answer = Dir.Write("antwort/Danke sch\xc3\xb6n.txt", "Danke!\n");
+  const fs::path data = Dir.Write("antwort/daten.bin", test::PseudoRandomBytes(300000, 9));
+
+  auto run = Start(package, {WinePath(answer), WinePath(data)});
+  const std::string window = AwaitWindow("Gr.*e\\.exe");
+  ASSERT_FALSE(window.empty());
+  std::this_thread::sleep_for(1000ms);
+  Xdotool({"windowfocus", "--sync", window});
+  Xdotool({"type", "--delay", "50", "Zweit-456"});
+  Xdotool({"key", "Return"});
+  const std::string question = AwaitTitled("Velmora Pakton");  // show the reply in Explorer?
+  ASSERT_FALSE(question.empty());
+  Xdotool({"windowfocus", "--sync", question, "key", "Escape"});
+  ASSERT_TRUE(AwaitGone(question));
+  const std::string noMail = AwaitTitled("Velmora Pakton");
+  ASSERT_FALSE(noMail.empty()) << "the message that no mail program was found";
+  std::this_thread::sleep_for(500ms);
+  Capture(noMail).SavePng(fs::path(PAKTON_SCREENS_DIR) / "wine-reply-no-mail.png");
+  Xdotool({"windowfocus", "--sync", noMail, "key", "Return"});
+  ASSERT_TRUE(AwaitGone(noMail));
+  EXPECT_FALSE(CloseWithEscape(window, run).TimedOut);
+
+  const fs::path zip = Dir / ("Reply_" + name + "(1).zip");
+  std::string listing;
+  for (const auto& entry : fs::directory_iterator(Dir.Path())) listing += entry.path().filename().string() + " ";
+  ASSERT_TRUE(fs::exists(zip)) << listing;
+  EXPECT_FALSE(fs::exists(Dir / ("Reply_" + name + "(1).exe")));
+  const auto tested = RunProcess({"unzip", "-t", zip.string()});
+  EXPECT_EQ(tested.ExitCode, 0) << tested.Out << tested.Err;
+  // Python's reader: one entry, its name flagged as UTF-8, its checksum right.
+  const auto python = RunProcess(
+      {"python3", "-c",
+       "import sys, zipfile\n"
+       "z = zipfile.ZipFile(sys.argv[1])\n"
+       "assert z.testzip() is None\n"
+       "[i] = z.infolist()\n"
+       "print(i.filename, i.flag_bits & 0x800, i.compress_type)\n"
+       "z.extractall(sys.argv[2])\n",
+       zip.string(), (Dir / "unzipped").string()});
+  ASSERT_EQ(python.ExitCode, 0) << python.Err;
+  EXPECT_EQ(python.Out, "Reply_" + name + "(1).exe 2048 8\n");
+
+  const fs::path reply = Dir / "unzipped" / ("Reply_" + name + "(1).exe");
+  const fs::path viewerFile = Dir / "reply.qlvp";
+  fs::copy_file(reply, viewerFile);
+  for (const std::string password : {"Geheim-123", "Zweit-456"}) {
+    const fs::path windows = Dir / ("win-" + password), linux = Dir / ("linux-" + password);
+    auto opened = Start(reply, {"/p", password, "/t", WinePath(windows)}).get();
+    EXPECT_EQ(opened.ExitCode, 0) << password << opened.Err;
+    opened = RunProcess({test::ProgramPath("Pakton_Viewer").string(), viewerFile.string(), "/p", password, "/t",
+                         linux.string()},
+                        {.Environment = test::PrivateEnvironment(Dir / "env"), .Timeout = 60s});
+    EXPECT_EQ(opened.ExitCode, 0) << password << opened.Out << opened.Err;
+    for (const fs::path& target : {windows, linux}) {
+      EXPECT_EQ(ReadWholeFile(target / answer.filename()), "Danke!\n") << target;
+      EXPECT_EQ(ReadWholeFile(target / "daten.bin"), test::PseudoRandomBytes(300000, 9)) << target;
+    }
+  }
 }
 
 }  // namespace
