@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "platform/SecretBytes.h"
+#include "signing/AuthenticodeSigner.h"
 
 namespace pakton {
 
@@ -66,6 +67,7 @@ TPassPhrase ReadPassPhrase(const std::filesystem::path& file) {
 }  // namespace
 
 struct TPackageSigner::TKeys {
+  TSignerIdentity Identity;  // osslsigncode reads the files again for Windows packages
   TCert Cert;
   TKey Key;
   TCerts Chain{sk_X509_new_null()};
@@ -87,6 +89,7 @@ void AddChain(TSigner& signer, const std::filesystem::path& file) {
 TSigner LoadSigner(const TSignerIdentity& identity) {
   TPassPhrase phrase = ReadPassPhrase(identity.PassFile);
   TSigner signer;
+  signer.Identity = identity;
   if (!identity.Pkcs12.empty()) {
     TBio bio = OpenFile(identity.Pkcs12);
     std::unique_ptr<PKCS12, TDeleter<PKCS12, PKCS12_free>> p12(d2i_PKCS12_bio(bio.get(), nullptr));
@@ -186,6 +189,11 @@ void SignPackage(const std::filesystem::path& package, const TSignerIdentity& id
 void TPackageSigner::Sign(const std::filesystem::path& package) const {
   const TSigner& signer = *FKeys;
   TFileStream file(package, TFileMode::fmOpenRead);
+  if (IsWindowsImage(file)) {
+    file.Close();
+    SignWindowsPackage(package, signer.Identity);
+    return;
+  }
   const TPackageTail tail = ReadPackageTail(file);
   if (tail.SignedLength > INT_MAX) throw ESignatureError("Package too large to sign");
   struct stat info {};

@@ -5,6 +5,7 @@
 #include <wincrypt.h>
 #include <wintrust.h>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -28,7 +29,11 @@ std::string ErrorText(LONG code) {
   std::wstring text(buffer ? buffer : L"", length);
   ::LocalFree(buffer);
   while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
-  return text.empty() ? "Error " + std::to_string(static_cast<unsigned long>(code)) : Utf8(text);
+  if (!text.empty()) return Utf8(text);
+  // Trust codes are HRESULTs, known by their hexadecimal form.
+  char number[16];
+  std::snprintf(number, sizeof number, "0x%08lX", static_cast<unsigned long>(code));
+  return std::string("Error ") + number;
 }
 
 LONG VerifyFile(const std::filesystem::path& file) {

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "Screenshot.h"
+#include "TestCertificates.h"
 #include "TestSupport.h"
 #include "XvfbServer.h"
 #include "documents/USDFThemeEx.h"
@@ -272,6 +273,43 @@ TEST_F(WineStubWindow, ArgumentsMakeAReplyThatOpensWithEveryPassword) {
       EXPECT_EQ(ReadWholeFile(target / "daten.bin"), test::PseudoRandomBytes(300000, 9)) << target;
     }
   }
+}
+
+// A package signed with Authenticode names its signer and asks whether to trust them; No ends
+// the program. A byte changed after signing brings the warning, then the ordinary window.
+TEST_F(WineStubWindow, SignedPackageAsksAboutItsSignerAndAChangedOneWarns) {
+  ASSERT_EQ(test::MakeTestCertificates(Dir), "");
+  const fs::path package = MakePackage("Standard");
+  const size_t stub = fs::file_size(test::ProgramPath("SDFWin.dll"));
+  const auto signing = RunProcess({test::ProgramPath("paktonsign").string(), "--cert", (Dir / "signer.pem").string(),
+                                   "--key", (Dir / "signer.key").string(), "--chain", (Dir / "ca.pem").string(),
+                                   package.string()});
+  ASSERT_EQ(signing.ExitCode, 0) << signing.Err;
+  std::string bytes = ReadWholeFile(package);
+  bytes[stub + 100] = static_cast<char>(bytes[stub + 100] ^ 0x5a);
+  const fs::path changed = Dir.Write("Geaendert.exe", bytes);
+  TSDFThemeEx theme;
+  theme.ReadFromFile(test::SourceDataDir() / "themes/Standard.tsd");
+  const auto& messages = theme.Layout().MessageTable;
+  const fs::path screens(PAKTON_SCREENS_DIR);
+
+  auto run = Start(package, {});
+  const std::string question = AwaitTitled(GetLang(messages, miQuestionTitle));
+  ASSERT_FALSE(question.empty());
+  std::this_thread::sleep_for(500ms);
+  Capture(question).SavePng(screens / "wine-signed-question.png");
+  Xdotool({"windowfocus", "--sync", question, "key", "n"});
+  ASSERT_EQ(run.wait_for(30s), std::future_status::ready) << "No ends the program";
+
+  run = Start(changed, {});
+  const std::string warning = AwaitTitled(GetLang(messages, miWarningTitle));
+  ASSERT_FALSE(warning.empty());
+  std::this_thread::sleep_for(500ms);
+  Capture(warning).SavePng(screens / "wine-signed-changed.png");
+  Xdotool({"windowfocus", "--sync", warning, "key", "Return"});
+  const std::string window = AwaitWindow("Geaendert.exe");
+  ASSERT_FALSE(window.empty()) << "the ordinary start after the warning";
+  EXPECT_FALSE(CloseWithEscape(window, run).TimedOut);
 }
 
 }  // namespace
