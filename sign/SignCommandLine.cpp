@@ -10,9 +10,10 @@ const char* const kSignUsage =
     "       paktonsign --verify PACKAGE\n"
     "\n"
     "Signs a package in place with a CMS signature (SHA-256) after its end marker; a\n"
-    "signature already there is replaced. --verify names the signer and says whether the\n"
-    "signer's chain is trusted (/etc/ssl/certs and the TrustedPublishers folder of the\n"
-    "machine settings).\n"
+    "signature already there is replaced. A package for Windows recipients gets an\n"
+    "Authenticode signature instead, made with osslsigncode. --verify names the signer and\n"
+    "says whether the signer's chain is trusted (/etc/ssl/certs and the TrustedPublishers\n"
+    "folder of the machine settings; osslsigncode's bundle for Windows packages).\n"
     "\n"
     "Exit codes of --verify: 0 trusted, 2 not signed, 3 signature invalid or data changed,\n"
     "4 intact but not trusted, 5 cannot be checked (libcrypto missing); 1 other errors.\n";

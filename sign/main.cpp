@@ -4,15 +4,41 @@
 #include <string>
 #include <vector>
 
+#include "signing/AuthenticodeSigner.h"
 #include "signing/PackageSigner.h"
 #include "SignCommandLine.h"
+#include "WindowsVerify.h"
 #include "signing/SignatureCheck.h"
 
 namespace {
 
 using namespace pakton;
 
+// Authenticode, through osslsigncode.
+int VerifyWindows(const std::filesystem::path& package) {
+  const TWindowsCheck check = VerifyWindowsPackage(package);
+  switch (check.Verdict) {
+    case TWindowsVerdict::wvNotSigned:
+      std::printf("%s: not signed\n", package.c_str());
+      return 2;
+    case TWindowsVerdict::wvInvalid:
+      std::printf("%s: signature invalid (data changed)\n", package.c_str());
+      return 3;
+    case TWindowsVerdict::wvUntrusted:
+    case TWindowsVerdict::wvTrusted:
+      break;
+  }
+  const bool trusted = check.Verdict == TWindowsVerdict::wvTrusted;
+  std::printf("%s: signed by %s (Authenticode)\nchain: %s\n", package.c_str(), check.Signer.c_str(),
+              trusted ? "trusted" : "not trusted");
+  return trusted ? 0 : 4;
+}
+
 int Verify(const std::filesystem::path& package) {
+  {
+    TFileStream file(package, TFileMode::fmOpenRead);
+    if (IsWindowsImage(file)) return VerifyWindows(package);
+  }
   const TSignatureCheck check = CheckPackageSignature(package, TTrustSources::System());
   switch (check.State) {
     case TSignatureState::ssNone:

@@ -14,6 +14,7 @@
 #include "TestCertificates.h"
 #include "TestSupport.h"
 #include "package/PackageReader.h"
+#include "platform/Process.h"
 #include "signing/SignatureBlock.h"
 #include "signing/SignatureCheck.h"
 
@@ -86,18 +87,29 @@ protected:
     return RunShell(Quote(test::ProgramPath("paktonsign")) + " --verify " + Quote(package));
   }
 
+  // The same with the Windows stub in front.
+  std::filesystem::path MakeWindowsPackage(const std::string& name, const std::string& stub) {
+    test::THandMadePackage package;
+    package.Stub = stub;
+    const auto file = *Dir / name;
+    WriteFile(file, package.Bytes());
+    ::chmod(file.c_str(), 0755);
+    return file;
+  }
+
   static inline test::TTempDir* Dir = nullptr;
   test::TScopedEnv FSysconf{"PAKTON_SYSCONF_DIR", (*Dir / "sysconf").string()};
 };
 
+const std::string kIdentities[] = {
+    "--cert signer.pem --key signer.key",
+    "--cert signer.pem --key signer-locked.key --pass-file pass.txt",
+    "--pkcs12 signer.p12 --pass-file pass.txt",
+    "--cert signer.pem --key signer.key --chain ca.pem",
+};
+
 TEST_F(SignTool, EachIdentityFormSignsAndTheSignerVerifies) {
-  const std::string identities[] = {
-      "--cert signer.pem --key signer.key",
-      "--cert signer.pem --key signer-locked.key --pass-file pass.txt",
-      "--pkcs12 signer.p12 --pass-file pass.txt",
-      "--cert signer.pem --key signer.key --chain ca.pem",
-  };
-  for (const auto& identity : identities) {
+  for (const auto& identity : kIdentities) {
     const auto package = MakePackage("p.exe", 1);
     const std::string unsigned_ = ReadFile(package);
     const TRun signing = Sign(package, identity);
@@ -221,6 +233,54 @@ TEST_F(SignTool, WithoutLibcryptoASignatureCannotBeChecked) {
   const TSignatureCheck check = CheckPackageSignature(package, trust);
   EXPECT_EQ(check.State, TSignatureState::ssTrusted);
   EXPECT_EQ(check.Signer, "Anna Beispiel");
+}
+
+// Windows packages get Authenticode, checked here by osslsigncode against the test CA: every
+// identity form signs, the package data is covered, and signing again leaves one signature.
+TEST_F(SignTool, WindowsPackagesGetAuthenticodeOverTheirData) {
+  const auto stubFile = test::ProgramPath("SDFWin.dll");
+  if (!std::filesystem::exists(stubFile) || !FindProgram("osslsigncode"))
+    GTEST_SKIP() << "needs the Windows stub and osslsigncode";
+  const std::string stub = ReadFile(stubFile);
+  const auto osslVerify = [](const std::filesystem::path& package) {
+    return RunShell("osslsigncode verify -CAfile " + Quote(*Dir / "ca.pem") + " -in " + Quote(package));
+  };
+  for (const auto& identity : kIdentities) {
+    const auto package = MakeWindowsPackage("w.exe", stub);
+    const std::string unsigned_ = ReadFile(package);
+    const TRun signing = Sign(package, identity);
+    ASSERT_EQ(signing.Exit, 0) << identity << "\n" << signing.Output;
+    EXPECT_EQ(signing.Output.find(kPassPhrase), std::string::npos);
+    const std::string signed_ = ReadFile(package);
+    // Only the header's checksum and certificate entry change; the package data stays in front.
+    EXPECT_EQ(signed_.substr(stub.size(), unsigned_.size() - stub.size()), unsigned_.substr(stub.size()))
+        << identity;
+    struct stat info {};
+    ::stat(package.c_str(), &info);
+    EXPECT_EQ(info.st_mode & 0777, 0755u);
+    const TRun checked = osslVerify(package);
+    EXPECT_EQ(checked.Exit, 0) << identity << "\n" << checked.Output;
+    // The package still reads: its end marker is found behind the certificate table.
+    EXPECT_TRUE(IsPackageFile(package)) << identity;
+    // paktonsign asks osslsigncode too, whose bundle does not know the test CA.
+    const TRun verdict = Verify(package);
+    EXPECT_EQ(verdict.Exit, 4) << verdict.Output;
+    EXPECT_NE(verdict.Output.find("signed by Anna Beispiel (Authenticode)\nchain: not trusted"), std::string::npos)
+        << verdict.Output;
+  }
+
+  const auto package = *Dir / "w.exe";
+  std::string changed = ReadFile(package);
+  changed[stub.size() + 10] = static_cast<char>(changed[stub.size() + 10] ^ 0x5a);
+  WriteFile(*Dir / "changed.exe", changed);
+  EXPECT_NE(osslVerify(*Dir / "changed.exe").Exit, 0) << "a changed payload byte";
+  EXPECT_EQ(Verify(*Dir / "changed.exe").Exit, 3);
+  EXPECT_EQ(Verify(MakeWindowsPackage("plain.exe", stub)).Exit, 2);
+
+  ASSERT_EQ(Sign(package, kIdentities[0]).Exit, 0);
+  const TRun again = osslVerify(package);
+  EXPECT_EQ(again.Exit, 0) << again.Output;
+  EXPECT_NE(again.Output.find("Number of verified signatures: 1"), std::string::npos) << again.Output;
 }
 
 }  // namespace
