@@ -123,7 +123,7 @@ void TCloudUpload::OnReply(QNetworkReply* reply, TCall call, TAnswer answer, boo
     FContext.Access->Refresh([this, call = std::move(call), answer = std::move(answer)](bool renewed) mutable {
       if (FFinished) return;
       if (renewed) Dispatch(std::move(call), std::move(answer), false);
-      else Fail(QStringLiteral("Die Anmeldung beim Dienst ist abgelaufen"));
+      else Finish({TCloudUploadResult::TState::usFailed, {}, QStringLiteral("Die Anmeldung beim Dienst ist abgelaufen"), true});
     });
     return;
   }

@@ -24,10 +24,11 @@ class QNetworkReply;
 namespace pakton {
 
 struct TCloudUploadResult {
-  enum class TState { usDone, usFailed, usCancelled };
+  enum class TState { usDone, usFailed, usCancelled, usDeclined };  // declined: too large, the user said no
   TState State = TState::usFailed;
   QString Link;    // usDone: an https share link
   QString Reason;  // usFailed: why, for the log
+  bool NeedsLogin = false;  // usFailed: the service refused the token and its renewal
 };
 
 class TCloudUpload : public QObject {

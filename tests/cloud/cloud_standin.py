@@ -66,6 +66,8 @@ class Handler(BaseHTTPRequestHandler):
         path = urllib.parse.unquote(url.path)
         query = dict(urllib.parse.parse_qsl(url.query))
         data = self.body()
+        if path.startswith("/_control/"):
+            return self.control(path)
         with lock:
             requests_seen.append({"method": method, "path": path, "size": len(data),
                                   "auth": self.headers.get("Authorization", "")})
@@ -76,8 +78,6 @@ class Handler(BaseHTTPRequestHandler):
             self.close_connection = True
             self.connection.shutdown(2)
             return
-        if path.startswith("/_control/"):
-            return self.control(path)
         if path == "/authorize":
             return self.authorize(query)
         if path == "/token":
