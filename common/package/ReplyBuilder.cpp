@@ -4,6 +4,7 @@
 
 #include "package/BufferedStreams.h"
 #include "package/FileRecords.h"
+#include "package/WindowsImage.h"
 #include "platform/PathText.h"
 
 namespace pakton {
@@ -26,6 +27,12 @@ TReplyResult WriteReplyPackage(TPackageReader& received, std::span<const uint8_t
   TBufferedWriter writer(out);
   const int64_t stubLength = received.StubLength();
   CopyRange(received.Stream(), 0, stubLength, writer);
+  // The reply is not signed: its copy of a signed Windows stub must not claim a certificate table.
+  if (const int64_t entry = CertificateEntryOffset(received.Stream()); entry > 0 && entry + 8 <= stubLength) {
+    writer.SetPosition(entry);
+    writer.WriteInt64(0);
+    writer.SetPosition(stubLength);
+  }
   const auto count = static_cast<int32_t>(files.size());
   writer.WriteInt32(count);
 

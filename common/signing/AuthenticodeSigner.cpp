@@ -4,43 +4,14 @@
 #include <unistd.h>
 
 #include <array>
-#include <cstdint>
 
+#include "package/WindowsImage.h"
 #include "platform/Process.h"
 #include "signing/PackageSigner.h"
 
 namespace pakton {
 
 namespace {
-
-constexpr int64_t kPeOffsetField = 0x3C;
-constexpr uint16_t kPe32 = 0x10B, kPe32Plus = 0x20B;
-constexpr int kSecurityDirectory = 4;
-
-uint32_t Little(const uint8_t* at, int count) {
-  uint32_t value = 0;
-  for (int i = count - 1; i >= 0; --i) value = (value << 8) | at[i];
-  return value;
-}
-
-// Where the optional header keeps the certificate table's offset and size; 0 when the
-// file is no PE image.
-int64_t SecurityEntryOffset(TStream& file) {
-  std::array<uint8_t, 4> bytes{};
-  file.SetPosition(0);
-  if (file.Read(bytes.data(), 2) != 2 || bytes[0] != 'M' || bytes[1] != 'Z') return 0;
-  file.SetPosition(kPeOffsetField);
-  if (file.Read(bytes.data(), 4) != 4) return 0;
-  const int64_t header = Little(bytes.data(), 4);
-  file.SetPosition(header);
-  if (file.Read(bytes.data(), 4) != 4 || Little(bytes.data(), 4) != 0x00004550) return 0;  // "PE\0\0"
-  const int64_t optional = header + 24;
-  file.SetPosition(optional);
-  if (file.Read(bytes.data(), 2) != 2) return 0;
-  const uint32_t magic = Little(bytes.data(), 2);
-  if (magic != kPe32 && magic != kPe32Plus) return 0;
-  return optional + (magic == kPe32Plus ? 112 : 96) + 8 * kSecurityDirectory;
-}
 
 // A file beside the package that is removed again unless kept.
 class TSideFile {
@@ -70,7 +41,7 @@ private:
 void WriteUnsigned(const std::filesystem::path& package, const std::filesystem::path& copy) {
   TFileStream source(package, TFileMode::fmOpenRegular);
   const TPackageTail tail = ReadPackageTail(source);
-  const int64_t entry = SecurityEntryOffset(source);
+  const int64_t entry = CertificateEntryOffset(source);
   if (entry == 0) throw ESignatureError("Not a Windows package: " + package.string());
   TFileStream target(copy, TFileMode::fmCreatePrivate);
   source.SetPosition(0);
@@ -101,8 +72,6 @@ std::string Reason(const TProcessResult& result) {
 }
 
 }  // namespace
-
-bool IsWindowsImage(TStream& file) { return SecurityEntryOffset(file) != 0; }
 
 void SignWindowsPackage(const std::filesystem::path& package, const TSignerIdentity& identity) {
   struct stat info {};

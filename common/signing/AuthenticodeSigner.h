@@ -5,14 +5,11 @@
 
 #include <filesystem>
 
-#include "platform/Stream.h"
+#include "package/WindowsImage.h"
 
 namespace pakton {
 
 struct TSignerIdentity;
-
-// "MZ" and a PE header: a package with the Windows stub in front.
-bool IsWindowsImage(TStream& file);
 
 // Signs in place through osslsigncode; any signature already there is replaced. Throws
 // ESignatureError with osslsigncode's reason; the package is then unchanged.

@@ -215,6 +215,11 @@ TEST_F(WineStubWindow, ArgumentsMakeAReplyThatOpensWithEveryPassword) {
                                 "windows", "/SI", "+"},
                                {.Environment = test::PrivateEnvironment(Dir / "env"), .Timeout = 300s});
   ASSERT_EQ(made.ExitCode, 0) << made.Out << made.Err;
+  // Signed: the reply copies the stub, but not the claim of a certificate table.
+  ASSERT_EQ(test::MakeTestCertificates(Dir), "");
+  const auto signing = RunProcess({test::ProgramPath("paktonsign").string(), "--cert", (Dir / "signer.pem").string(),
+                                   "--key", (Dir / "signer.key").string(), package.string()});
+  ASSERT_EQ(signing.ExitCode, 0) << signing.Err;
   const fs::path answer = Dir.Write("antwort/Danke sch\xc3\xb6n.txt", "Danke!\n");
   const fs::path data = Dir.Write("antwort/daten.bin", test::PseudoRandomBytes(300000, 9));
 
@@ -258,6 +263,8 @@ TEST_F(WineStubWindow, ArgumentsMakeAReplyThatOpensWithEveryPassword) {
   EXPECT_EQ(python.Out, "Reply_" + name + "(1).exe 2048 8\n");
 
   const fs::path reply = Dir / "unzipped" / ("Reply_" + name + "(1).exe");
+  const auto verdict = RunProcess({test::ProgramPath("paktonsign").string(), "--verify", reply.string()});
+  EXPECT_EQ(verdict.ExitCode, 2) << verdict.Out << verdict.Err;
   const fs::path viewerFile = Dir / "reply.qlvp";
   fs::copy_file(reply, viewerFile);
   for (const std::string password : {"Geheim-123", "Zweit-456"}) {
