@@ -1,6 +1,7 @@
 #include "creator/cloud/CloudUpload.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -73,6 +74,11 @@ std::optional<QByteArray> TCloudUpload::ReadPiece(qint64 offset, qint64 length) 
   return piece;
 }
 
+qint64 TCloudUpload::ChunkSize() const {
+  const qint64 unit = PieceUnit();
+  return std::max(unit, qint64(FContext.Endpoints.ChunkSize) / unit * unit);
+}
+
 QByteArray TCloudUpload::ContentRange(qint64 offset, qint64 length) const {
   return QStringLiteral("bytes %1-%2/%3").arg(offset).arg(offset + length - 1).arg(FSize).toLatin1();
 }
@@ -100,7 +106,7 @@ void TCloudUpload::Dispatch(TCall call, TAnswer answer, bool mayRefresh) {
   FReply = reply;
   if (call.ProgressBase >= 0) {
     connect(reply, &QNetworkReply::uploadProgress, this, [this, base = call.ProgressBase](qint64 sent, qint64) {
-      emit Progress(base + sent, FSize);
+      emit Progress(std::min(base + sent, FSize), FSize);  // a body may carry more than the package
     });
   }
   connect(reply, &QNetworkReply::finished, this, [this, reply, call = std::move(call), answer = std::move(answer),

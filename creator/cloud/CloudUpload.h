@@ -83,7 +83,10 @@ protected:
   QUrl ApiUrl(const QString& path) const;
   QUrl UploadUrl(const QString& path) const;
   bool UsesSession() const { return quint64(FSize) > FContext.Endpoints.SingleRequestLimit; }
-  qint64 ChunkSize() const { return qint64(FContext.Endpoints.ChunkSize); }
+  // The set piece size, rounded down to a whole number of the service's units.
+  qint64 ChunkSize() const;
+  // Pieces of a session must be multiples of this, except the last.
+  virtual qint64 PieceUnit() const { return 1; }
   // The length of the piece starting at offset.
   qint64 PieceLength(qint64 offset) const { return std::min(ChunkSize(), FSize - offset); }
   // "bytes first-last/total" for a piece of the package.

@@ -13,6 +13,7 @@ public:
 
 protected:
   void Begin() override;
+  qint64 PieceUnit() const override { return 256 * 1024; }  // resumable uploads take whole 256 KiB units
 
 private:
   QByteArray Metadata() const;

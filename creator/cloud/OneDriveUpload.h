@@ -13,6 +13,7 @@ public:
 
 protected:
   void Begin() override;
+  qint64 PieceUnit() const override { return 320 * 1024; }  // upload sessions take whole 320 KiB units
 
 private:
   void MakeBaseFolder();

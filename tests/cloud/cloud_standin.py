@@ -158,6 +158,10 @@ class Handler(BaseHTTPRequestHandler):
         session["data"] += data
         return True
 
+    def whole_units(self, session, data, total, unit):
+        # Every piece but the last must be a whole number of the service's units.
+        return len(session["data"]) + len(data) == total or len(data) % unit == 0
+
     def content_range(self):
         # "bytes first-last/total"
         spec = self.headers.get("Content-Range", "").split(" ")[-1]
@@ -219,7 +223,8 @@ class Handler(BaseHTTPRequestHandler):
             first, total = self.content_range()
             if not self.authorised():
                 return self.answer(401, {"error": "invalid_token"})
-            if session is None or not self.append(session, first, data):
+            if session is None or not self.whole_units(session, data, total, 262144) \
+                    or not self.append(session, first, data):
                 return self.answer(400, {"error": "bad range"})
             if len(session["data"]) < total:
                 return self.answer(308, b"", {"Range": f"bytes=0-{len(session['data']) - 1}"})
@@ -263,7 +268,8 @@ class Handler(BaseHTTPRequestHandler):
             if self.headers.get("Authorization"):
                 return self.answer(400, {"error": "no authorization header on upload urls"})
             first, total = self.content_range()
-            if session is None or not self.append(session, first, data):
+            if session is None or not self.whole_units(session, data, total, 327680) \
+                    or not self.append(session, first, data):
                 return self.answer(416, {"error": "bad range"})
             if len(session["data"]) < total:
                 return self.answer(202, {"nextExpectedRanges": [f"{len(session['data'])}-"]})
