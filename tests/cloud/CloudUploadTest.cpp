@@ -44,16 +44,23 @@ protected:
   static QString Sha256(const QString& file) {
     QFile f(file);
     f.open(QIODevice::ReadOnly);
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&f);
+    return hash.result().toHex();
   }
 
   TRun Upload(const TStandIn& standIn, const QString& file, TCloudToken token = {"good", "refresh-ok", 0},
-              std::function<void(TCloudUpload&, qint64)> onProgress = {}) {
+              std::function<void(TCloudUpload&, qint64)> onProgress = {}, bool servicePieces = false) {
     TRun run;
     QNetworkAccessManager network;
-    TCloudAccess access(StandInEndpoints(GetParam(), standIn), token, network);
+    TCloudEndpoints endpoints = StandInEndpoints(GetParam(), standIn);
+    if (servicePieces) {
+      endpoints.SingleRequestLimit = DefaultCloudEndpoints(GetParam()).SingleRequestLimit;
+      endpoints.ChunkSize = DefaultCloudEndpoints(GetParam()).ChunkSize;
+    }
+    TCloudAccess access(endpoints, token, network);
     QObject::connect(&access, &TCloudAccess::TokenChanged, [&](const TCloudToken& t) { run.NewTokens.push_back(t); });
-    TCloudUpload::TContext context{StandInEndpoints(GetParam(), standIn), &access, &network, &Names, Started};
+    TCloudUpload::TContext context{endpoints, &access, &network, &Names, Started};
     std::unique_ptr<TCloudUpload> upload = MakeCloudUpload(GetParam(), context, file);
     QEventLoop loop;
     QObject::connect(upload.get(), &TCloudUpload::LogLine, [&](const QString& line) { run.Log << line; });
@@ -93,6 +100,26 @@ TEST_P(CloudUploadTest, StoresThePackageAndSharesIt) {
     }
     EXPECT_TRUE(found) << size << ": " << QJsonDocument(stored).toJson().toStdString();
   }
+}
+
+TEST_P(CloudUploadTest, PackageOfOneGigabyteGoesUpInTheServicesPieces) {
+  TStandIn standIn({"--access-token", "good"});
+  const QString file = QString::fromStdString((Dir / "Gross.exe").string());
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Pakton am Anfang");
+    f.resize(qint64(1) << 30);  // sparse: no disk space for the zeros
+    f.seek(f.size() - 12);
+    f.write("und am Ende");
+  }
+  qint64 lastProgress = 0;
+  const TRun run = Upload(standIn, file, {"good", "", 0}, [&](TCloudUpload&, qint64 done) { lastProgress = done; }, true);
+  ASSERT_EQ(run.Result.State, TCloudUploadResult::TState::usDone) << run.Result.Reason.toStdString();
+  EXPECT_EQ(lastProgress, qint64(1) << 30);
+  const QJsonObject stored = standIn.Control("files").object();
+  ASSERT_EQ(stored.size(), 1);
+  EXPECT_EQ(stored.begin()->toObject()["sha256"].toString(), Sha256(file));
 }
 
 TEST_P(CloudUploadTest, StaleTokenIsRenewedOnceAndHandedOut) {

@@ -9,15 +9,31 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 args = None
 lock = threading.Lock()
-files = {}           # stored path -> bytearray
+files = {}           # stored path -> Blob
 folders = set()
-sessions = {}        # id -> {"data": bytearray, "path": str}
+sessions = {}        # id -> {"data": Blob, "path": str}
 access_tokens = set()
 refresh_tokens = set()
 codes = {}           # code -> (challenge, redirect_uri)
 requests_seen = []
 faults = []          # [mode, substring, remaining]
 shared = set()
+
+
+class Blob:
+    """What a stored file is here: its length and SHA-256, so a package of 1 GB costs no memory."""
+
+    def __init__(self, data=b""):
+        self.size = 0
+        self.hash = hashlib.sha256()
+        self.append(data)
+
+    def append(self, data):
+        self.size += len(data)
+        self.hash.update(data)
+
+    def __len__(self):
+        return self.size
 
 
 def new_id():
@@ -108,8 +124,8 @@ class Handler(BaseHTTPRequestHandler):
     def control(self, path):
         with lock:
             if path == "/_control/files":
-                return self.answer(200, {p: {"size": len(d), "sha256": hashlib.sha256(d).hexdigest()}
-                                         for p, d in files.items()})
+                return self.answer(200, {p: {"size": b.size, "sha256": b.hash.copy().hexdigest()}
+                                         for p, b in files.items()})
             if path == "/_control/log":
                 return self.answer(200, requests_seen)
             if path == "/_control/tokens":
@@ -155,7 +171,7 @@ class Handler(BaseHTTPRequestHandler):
     def append(self, session, offset, data):
         if offset != len(session["data"]):
             return False
-        session["data"] += data
+        session["data"].append(data)
         return True
 
     def whole_units(self, session, data, total, unit):
@@ -178,11 +194,11 @@ class Handler(BaseHTTPRequestHandler):
             folders.add(request["path"])
             return self.answer(200, {"metadata": {"path_display": request["path"]}})
         if path == "/content/files/upload":
-            files["dropbox:" + arg["path"]] = bytearray(data)
+            files["dropbox:" + arg["path"]] = Blob(data)
             return self.answer(200, {"path_display": arg["path"]})
         if path == "/content/files/upload_session/start":
             sid = new_id()
-            sessions[sid] = {"data": bytearray(data)}
+            sessions[sid] = {"data": Blob(data)}
             return self.answer(200, {"session_id": sid})
         if path in ("/content/files/upload_session/append_v2", "/content/files/upload_session/finish"):
             session = sessions.get(arg["cursor"]["session_id"])
@@ -211,11 +227,11 @@ class Handler(BaseHTTPRequestHandler):
             content = parts[2].split(b"\r\n\r\n", 1)[1][:-2]
             meta = json.loads(parts[1].split(b"\r\n\r\n", 1)[1])
             fid = new_id()
-            files["gdrive:" + fid] = bytearray(content)
+            files["gdrive:" + fid] = Blob(content)
             return self.answer(200, {"id": fid, "parents": meta.get("parents")})
         if path == "/upload/files" and query.get("uploadType") == "resumable":
             sid = new_id()
-            sessions[sid] = {"data": bytearray(), "total": int(self.headers.get("X-Upload-Content-Length", -1))}
+            sessions[sid] = {"data": Blob(), "total": int(self.headers.get("X-Upload-Content-Length", -1))}
             port = self.server.server_address[1]
             return self.answer(200, b"", {"Location": f"http://127.0.0.1:{port}/gdrive/session/{sid}"})
         if path.startswith("/session/"):
@@ -255,12 +271,12 @@ class Handler(BaseHTTPRequestHandler):
             return self.answer(201, {"id": fid})
         if ":/" in path and path.endswith(":/content") and method == "PUT":
             parent, name = path[len("/api/me/drive/items/"):-len(":/content")].split(":/")
-            files["onedrive:" + parent + "/" + name] = bytearray(data)
+            files["onedrive:" + parent + "/" + name] = Blob(data)
             return self.answer(201, {"id": parent + "/" + name})
         if path.endswith(":/createUploadSession"):
             parent, name = path[len("/api/me/drive/items/"):-len(":/createUploadSession")].split(":/")
             sid = new_id()
-            sessions[sid] = {"data": bytearray(), "path": parent + "/" + name}
+            sessions[sid] = {"data": Blob(), "path": parent + "/" + name}
             port = self.server.server_address[1]
             return self.answer(200, {"uploadUrl": f"http://127.0.0.1:{port}/onedrive/session/{sid}"})
         if path.startswith("/session/"):
@@ -296,13 +312,13 @@ class Handler(BaseHTTPRequestHandler):
             return self.answer(201, {"path": query["path"]})
         if path == "/api/file" and method == "POST":
             target = query["dir"] + "/" + query["name"]
-            files["hidrive:" + target] = bytearray(data)
+            files["hidrive:" + target] = Blob(data)
             return self.answer(201, {"path": target})
         if path == "/api/file" and method == "PATCH":
             stored = files.get("hidrive:" + query["path"])
             if stored is None or int(query["offset"]) != len(stored):
                 return self.answer(416, {"msg": "bad offset"})
-            stored += data
+            stored.append(data)
             return self.answer(204, None)
         if path == "/api/sharelink" and method == "POST":
             if "hidrive:" + query["path"] not in files:
