@@ -14,7 +14,9 @@
 
 #include "CloudStandIn.h"
 #include "TestSupport.h"
+#include "creator/QrCode.h"
 #include "creator/cloud/CloudUploads.h"
+#include "platform/Process.h"
 
 namespace pakton {
 namespace {
@@ -99,6 +101,12 @@ TEST_P(CloudUploadTest, StoresThePackageAndSharesIt) {
       found = found || stored[path].toObject()["sha256"].toString() == Sha256(file);
     }
     EXPECT_TRUE(found) << size << ": " << QJsonDocument(stored).toJson().toStdString();
+
+    // The link survives the QR picture, read back by a tool that did not make it.
+    const std::filesystem::path picture = Dir / "link.png";
+    SaveQrCodePng(run.Result.Link.toStdString(), picture);
+    const TProcessResult read = RunProcess({"zbarimg", "--raw", "-q", picture.string()});
+    EXPECT_EQ(read.Out, run.Result.Link.toStdString() + "\n") << read.Err;
   }
 }
 
