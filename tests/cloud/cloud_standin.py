@@ -180,8 +180,8 @@ class Handler(BaseHTTPRequestHandler):
 
     def content_range(self):
         # "bytes first-last/total"
-        spec = self.headers.get("Content-Range", "").split(" ")[-1]
-        first_last, total = spec.split("/")
+        range_text = self.headers.get("Content-Range", "").split(" ")[-1]
+        first_last, total = range_text.split("/")
         return int(first_last.split("-")[0]), int(total)
 
     # --- Dropbox ---
@@ -344,8 +344,8 @@ def main():
     args = parser.parse_args()
     access_tokens.update(args.access_token)
     refresh_tokens.update(args.refresh_token)
-    for spec in args.fail:
-        mode, part, *count = spec.split("@")
+    for fault in args.fail:
+        mode, part, *count = fault.split("@")
         faults.append([mode, part, int(count[0]) if count else 1])
     server = Server(("127.0.0.1", 0), Handler)
     print(f"PORT {server.server_address[1]}", flush=True)
