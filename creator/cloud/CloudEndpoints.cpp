@@ -1,5 +1,7 @@
 #include "creator/cloud/CloudEndpoints.h"
 
+#include <algorithm>
+
 namespace pakton {
 
 namespace {
@@ -67,6 +69,7 @@ TCloudEndpoints ReadCloudEndpoints(const TIniFile& ini, TCloudService service) {
   e.ClientId = ini.ReadString(section, "ClientId");
   e.ClientSecret = ini.ReadString(section, "ClientSecret");
   e.RedirectPort = ini.ReadInteger(section, "RedirectPort", e.RedirectPort);
+  e.StallSeconds = std::max(1, ini.ReadInteger(section, "StallSeconds", e.StallSeconds));
   const int single = ini.ReadInteger(section, "SingleRequestLimit", int(e.SingleRequestLimit));
   const int chunk = ini.ReadInteger(section, "ChunkSize", int(e.ChunkSize));
   // Pieces must be positive; a limit below one piece would make every upload a session.

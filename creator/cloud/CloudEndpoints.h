@@ -23,6 +23,7 @@ struct TCloudEndpoints {
   int RedirectPort = 0;    // on 127.0.0.1; 0 lets the system choose
   uint64_t SingleRequestLimit = 0;  // larger files go up in a session, piece by piece
   uint64_t ChunkSize = 0;
+  int StallSeconds = 120;  // a request that moves no byte for this long ends the upload
 
   bool operator==(const TCloudEndpoints&) const = default;
 };

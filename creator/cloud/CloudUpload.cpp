@@ -11,9 +11,6 @@ namespace pakton {
 
 namespace {
 
-// A stalled transfer ends the upload instead of hanging the run.
-constexpr int kTransferTimeoutMs = 120'000;
-
 QString StatusReason(int status, const QByteArray& body, const QUrl& url) {
   QString reason = QStringLiteral("%1 antwortet mit HTTP %2").arg(url.host()).arg(status);
   const QByteArray detail = body.left(200).simplified();
@@ -97,7 +94,8 @@ void TCloudUpload::Dispatch(TCall call, TAnswer answer, bool mayRefresh) {
   if (FFinished) return;
   QNetworkRequest request(call.Url);
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-  request.setTransferTimeout(kTransferTimeoutMs);
+  // A stalled transfer ends the upload instead of hanging the run.
+  request.setTransferTimeout(FContext.Endpoints.StallSeconds * 1000);
   if (call.Authorized) {
     request.setRawHeader("Authorization", "Bearer " + QByteArray::fromStdString(FContext.Access->Token().AccessToken));
   }

@@ -75,6 +75,8 @@ inline TCloudEndpoints StandInEndpoints(TCloudService service, const TStandIn& s
   // Small pieces, so a package of a few hundred KiB goes up in a session.
   e.SingleRequestLimit = 128 * 1024;
   e.ChunkSize = 320 * 1024 / 4;
+  // Short, so a stalled answer ends soon; still far beyond any answer of the stand-in.
+  e.StallSeconds = 5;
   return e;
 }
 

@@ -172,6 +172,8 @@ TEST_P(CloudUploadTest, FailuresEndTheUploadWithAReason) {
       // Qt sends a request again once when a kept-alive connection closes: drop it every time.
       {{"--fail", "drop@" + paths.Piece + "@1000"}, "closed"},
       {{"--link-scheme", "http"}, "https"},
+      // An answer that stops halfway ends the upload once the set stall time has passed.
+      {{"--fail", "slow@" + paths.Piece}, "canceled"},
   };
   for (const TCase& c : cases) {
     TStandIn standIn(QStringList{"--access-token", "good"} + c.Arguments);

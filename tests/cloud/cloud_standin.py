@@ -4,7 +4,7 @@ wizard's uploads use, an OAuth authorisation and token endpoint that checks the 
 verifier, and faults on request. Prints "PORT <n>" once it listens; GET /_control/files
 lists what was stored (path, size, SHA-256) and GET /_control/log the requests seen."""
 
-import argparse, base64, hashlib, json, threading, urllib.parse, uuid
+import argparse, base64, hashlib, json, threading, time, urllib.parse, uuid
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 args = None
@@ -90,6 +90,16 @@ class Handler(BaseHTTPRequestHandler):
         mode = self.fault()
         if mode == "500":
             return self.answer(500, {"error": "internal"})
+        if mode == "slow":
+            # Headers and a little of the body, then nothing for far longer than any client waits.
+            self.send_response(200)
+            self.send_header("Content-Type", "application/json")
+            self.send_header("Content-Length", "100")
+            self.end_headers()
+            self.wfile.write(b'{"slow": ')
+            self.wfile.flush()
+            time.sleep(600)
+            return
         if mode == "drop":
             self.close_connection = True
             self.connection.shutdown(2)
@@ -328,6 +338,8 @@ class Handler(BaseHTTPRequestHandler):
 
 
 class Server(ThreadingHTTPServer):
+    daemon_threads = True  # a slow answer must not keep the server from stopping
+
     def handle_error(self, request, client_address):
         pass  # a client that cancels drops its connection: nothing to report
 
@@ -340,7 +352,7 @@ def main():
     parser.add_argument("--client-id", default="pakton-test")
     parser.add_argument("--link-scheme", default="https")
     parser.add_argument("--no-public", action="store_true")
-    parser.add_argument("--fail", action="append", default=[], help="MODE@PATHPART[@COUNT], MODE 500 or drop")
+    parser.add_argument("--fail", action="append", default=[], help="MODE@PATHPART[@COUNT], MODE 500, drop or slow")
     args = parser.parse_args()
     access_tokens.update(args.access_token)
     refresh_tokens.update(args.refresh_token)
