@@ -17,6 +17,8 @@
 #include "TestSupport.h"
 #include "XvfbServer.h"
 #include "documents/USDFThemeEx.h"
+#include "look/LayoutLook.h"
+#include "look/WindowElements.h"
 #include "platform/Files.h"
 
 namespace pakton {
@@ -317,6 +319,51 @@ TEST_F(WineStubWindow, SignedPackageAsksAboutItsSignerAndAChangedOneWarns) {
   const std::string window = AwaitWindow("Geaendert.exe");
   ASSERT_FALSE(window.empty()) << "the ordinary start after the warning";
   EXPECT_FALSE(CloseWithEscape(window, run).TimedOut);
+}
+
+// The import button takes the key between the markers from the clipboard, in any letter case;
+// without one there, from the key file chosen in the open dialog. OK then opens the package.
+TEST_F(WineStubWindow, ImportedKeyFromClipboardOrKeyFileOpensThePackage) {
+  const fs::path package = MakePackage("Standard");
+  TSDFThemeEx theme;
+  theme.ReadFromFile(test::SourceDataDir() / "themes/Standard.tsd");
+  const TWindowLook look = ApplyLayout(theme.Layout(), kDesignDpi);
+  const auto click = [&look](const std::string& window, TWindowElement element) {
+    const TRect button = ElementBounds(look, element);
+    Xdotool({"mousemove", "--window", window, std::to_string(button.Left + button.Width / 2),
+             std::to_string(look.CaptionHeight + button.Top + button.Height / 2), "click", "1"});
+  };
+  const auto toClipboard = [this](const std::string& text) {
+    // xclip serves the selection from the background until the display ends, away from our pipes.
+    RunProcess({"sh", "-c", "exec xclip -selection clipboard >/dev/null 2>&1"},
+               {.Input = text, .Environment = {{"DISPLAY", Server->Display()}}, .Timeout = 10s});
+  };
+  const fs::path keyFile = Dir.Write("schluessel.waf", "[luid]anna[/luid]\r\n[luk] " + std::string(kPassword) + " [/luk]\r\n");
+  struct Case {
+    std::string Name, Clipboard;
+    bool Dialog;
+  };
+  for (const Case& c : {Case{"clipboard", "Ihr Schl\xc3\xbcssel: [LUK]" + std::string(kPassword) + "[/Luk]", false},
+                        Case{"keyfile", "kein Schl\xc3\xbcssel", true}}) {
+    toClipboard(c.Clipboard);
+    const fs::path target = Dir / c.Name;
+    auto run = Start(package, {"/t", WinePath(target)});
+    const std::string window = AwaitWindow("Standard.exe");
+    ASSERT_FALSE(window.empty()) << c.Name;
+    std::this_thread::sleep_for(1000ms);
+    click(window, TWindowElement::weImportButton);
+    if (c.Dialog) {
+      const std::string dialog = AwaitTitled(GetLang(theme.Layout().MessageTable, miKeyFileDialogTitle));
+      ASSERT_FALSE(dialog.empty()) << c.Name;
+      std::this_thread::sleep_for(500ms);
+      Xdotool({"windowfocus", "--sync", dialog, "type", "--delay", "20", WinePath(keyFile)});
+      Xdotool({"key", "Return"});
+      ASSERT_TRUE(AwaitGone(dialog)) << c.Name;
+    }
+    click(window, TWindowElement::weOKButton);
+    EXPECT_TRUE(AwaitFile(target / "brief.txt")) << c.Name;
+    EXPECT_FALSE(CloseWithEscape(window, run).TimedOut) << c.Name;
+  }
 }
 
 }  // namespace
