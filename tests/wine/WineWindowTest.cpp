@@ -333,7 +333,7 @@ TEST_F(WineStubWindow, ImportedKeyFromClipboardOrKeyFileOpensThePackage) {
     Xdotool({"mousemove", "--window", window, std::to_string(button.Left + button.Width / 2),
              std::to_string(look.CaptionHeight + button.Top + button.Height / 2), "click", "1"});
   };
-  const auto toClipboard = [this](const std::string& text) {
+  const auto toClipboard = [](const std::string& text) {
     // xclip serves the selection from the background until the display ends, away from our pipes.
     RunProcess({"sh", "-c", "exec xclip -selection clipboard >/dev/null 2>&1"},
                {.Input = text, .Environment = {{"DISPLAY", Server->Display()}}, .Timeout = 10s});
