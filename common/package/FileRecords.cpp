@@ -563,7 +563,8 @@ private:
     FFile->Close();
     ReplaceFile(FTemporary->Path(), FTarget);
     FFile.reset();
-    FTemporary.reset();  // already renamed: nothing left to remove
+    FTemporary->Release();
+    FTemporary.reset();
     FResult.Files.push_back(FTarget);
     if (FHeader.StartFlag) FResult.StartFile = FTarget;
     FResult.ExtractedSize += FHeader.EncryptedSize;
@@ -595,32 +596,35 @@ private:
 };
 
 // Between the reading thread and the writing one; the reader waits while a few megabytes
-// are queued, so memory stays bounded whatever the records hold.
+// are queued, so memory stays bounded whatever the records hold. Each side is woken only
+// when it may be waiting (an empty or a full queue), as thousands of small files make
+// tens of thousands of items.
 class TItemQueue : public TExtractItemSink {
 public:
   void Take(TExtractItem item) override {
     std::unique_lock lock(FMutex);
-    FChanged.wait(lock, [&] { return FStopped || FQueuedBytes < kMaxQueuedBytes; });
+    FNotFull.wait(lock, [&] { return FStopped || FQueuedBytes < kMaxQueuedBytes; });
     if (FStopped) throw EExtractStopped();
     FQueuedBytes += CostOf(item);
     FItems.push_back(std::move(item));
-    FChanged.notify_all();
+    if (FItems.size() == 1) FNotEmpty.notify_one();
   }
 
   TExtractItem Pop() {
     std::unique_lock lock(FMutex);
-    FChanged.wait(lock, [&] { return !FItems.empty(); });
+    FNotEmpty.wait(lock, [&] { return !FItems.empty(); });
     TExtractItem item = std::move(FItems.front());
     FItems.pop_front();
+    const bool wasFull = FQueuedBytes >= kMaxQueuedBytes;
     FQueuedBytes -= CostOf(item);
-    FChanged.notify_all();
+    if (wasFull && FQueuedBytes < kMaxQueuedBytes) FNotFull.notify_one();
     return item;
   }
 
   void Stop() {
     std::lock_guard lock(FMutex);
     FStopped = true;
-    FChanged.notify_all();
+    FNotFull.notify_all();
   }
 
 private:
@@ -628,7 +632,7 @@ private:
   static size_t CostOf(const TExtractItem& item) { return item.Data.size() + sizeof(TExtractItem); }
 
   std::mutex FMutex;
-  std::condition_variable FChanged;
+  std::condition_variable FNotEmpty, FNotFull;
   std::deque<TExtractItem> FItems;
   size_t FQueuedBytes = 0;
   bool FStopped = false;

@@ -87,7 +87,9 @@ void ReplaceWholeFile(const std::filesystem::path& path, std::string_view bytes,
 
 
 void GiveNewFileMode(int descriptor, const std::filesystem::path& file) {
-  if (::fchmod(descriptor, 0644 & ~ProcessUmask()) != 0) Fail("Cannot set the mode of", file);
+  // Read once: no program of ours changes its umask, and extraction asks for every file.
+  static const mode_t umask = ProcessUmask();
+  if (::fchmod(descriptor, 0644 & ~umask) != 0) Fail("Cannot set the mode of", file);
 }
 
 void GiveProgramMode(int descriptor, const std::filesystem::path& file) {

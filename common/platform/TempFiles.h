@@ -23,6 +23,8 @@ public:
   const std::filesystem::path& Path() const { return FPath; }
   // Removes the file now; the destructor then does nothing.
   void Remove();
+  // The file was moved away under another name: nothing is left to remove.
+  void Release() { FPath.clear(); }
 
 private:
   std::filesystem::path FPath;
