@@ -5,7 +5,9 @@
 //   the writer directly (the program must add next to nothing);
 // - packing the corpus (or the folder in PAKTON_BENCH_CORPUS) with paktoncmd against
 //   "7z a -mx1 -mhe=on -mmt=2" and against "tar | gzip -1", medians of three alternating
-//   rounds, and the package's size against the tar.gz.
+//   rounds, and the package's size against the tar.gz;
+// - extracting that corpus: the package run unattended (/p /t, no display) against
+//   "7z x" of the 7z archive of the same corpus, medians of three alternating rounds.
 
 #include <benchmark/benchmark.h>
 
@@ -168,6 +170,36 @@ void BM_CorpusAgainst7zAndTarGzip(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CorpusAgainst7zAndTarGzip)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_ExtractAgainst7z(benchmark::State& state) {
+  const fs::path corpus = CorpusOrGiven();
+  for (auto _ : state) {
+    const fs::path out = MakePrivateFolder("extract", Work());
+    const fs::path package = out / "p.exe", archive = out / "p.7z";
+    Run(Paktoncmd({"/P", kPassword, "/T", package.string(), "/SR", corpus.string()}));
+    Run({"7z", "a", "-bso0", "-bsp0", std::string("-p") + kPassword, "-mx1", "-mhe=on", "-mmt=2", archive.string(),
+         corpus.string()});
+    const fs::path oursTarget = out / "ours", peerTarget = out / "peer";
+    std::vector<double> ours, sevenZip;
+    for (int round = 0; round < 3; ++round) {
+      fs::remove_all(oursTarget);
+      fs::remove_all(peerTarget);
+      ours.push_back(Seconds([&] {
+        Run({"env", "DISPLAY=", "WAYLAND_DISPLAY=", package.string(), "/p", kPassword, "/t", oursTarget.string()});
+      }));
+      sevenZip.push_back(Seconds([&] {
+        Run({"7z", "x", "-bso0", "-bsp0", std::string("-p") + kPassword, "-mmt=2", "-o" + peerTarget.string(),
+             archive.string()});
+      }));
+    }
+    const double oursMedian = Median(ours);
+    state.SetIterationTime(oursMedian);
+    state.counters["7z_s"] = Median(sevenZip);
+    state.counters["ratio_7z"] = oursMedian / Median(sevenZip);
+    fs::remove_all(out);
+  }
+}
+BENCHMARK(BM_ExtractAgainst7z)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 
