@@ -1,7 +1,9 @@
 #include "creator/CreationWorker.h"
 
 #include <QMetaObject>
+#include <QNetworkAccessManager>
 
+#include "creator/QrCode.h"
 #include "gui/QtConvert.h"
 
 namespace pakton {
@@ -49,7 +51,13 @@ TCreationWorker::TCreationWorker(QObject* parent) : QObject(parent) {}
 
 TCreationWorker::~TCreationWorker() {
   FCancel = true;
+  FDelivery.reset();
   if (FThread.joinable()) FThread.join();
+}
+
+void TCreationWorker::Cancel() {
+  FCancel = true;
+  if (FDelivery) FDelivery->Cancel();
 }
 
 void TCreationWorker::Start(TPackageCreationInputs inputs) {
@@ -57,17 +65,98 @@ void TCreationWorker::Start(TPackageCreationInputs inputs) {
   if (FThread.joinable()) FThread.join();
   FRunning = true;
   FCancel = false;
-  FThread = std::thread([this, inputs = std::move(inputs)] {
+  FInputs = std::move(inputs);
+  FResult = {};
+  RunOnThread([this] {
     TReporter reporter(*this);
-    TPackageCreationResult result = TPackageCreation(reporter).Run(inputs);
-    QMetaObject::invokeMethod(this, [this, result] { Ended(result); }, Qt::QueuedConnection);
+    FResult = TPackageCreation(reporter).Produce(FInputs);
+  }, &TCreationWorker::Produced);
+}
+
+// work runs on the run's thread; then follows on the window's thread once it has ended.
+void TCreationWorker::RunOnThread(std::function<void()> work, void (TCreationWorker::*then)()) {
+  FThread = std::thread([this, work = std::move(work), then] {
+    work();
+    QMetaObject::invokeMethod(
+        this,
+        [this, then] {
+          FThread.join();
+          (this->*then)();
+        },
+        Qt::QueuedConnection);
   });
 }
 
-void TCreationWorker::Ended(TPackageCreationResult result) {
-  FThread.join();
+void TCreationWorker::Produced() {
+  if (!FResult.Succeeded()) {
+    Ended();
+    return;
+  }
+  if (FInputs.Cloud != TCloudService::csNone) Upload();
+  else Complete();
+}
+
+void TCreationWorker::Upload() {
+  if (FCancel) {
+    FResult.Outcome = TCreationOutcome::coCancelled;
+    Ended();
+    return;
+  }
+  if (!FNetwork) FNetwork = std::make_unique<QNetworkAccessManager>();
+  TCloudDelivery::TSetup setup{FInputs.Cloud, PathToQString(FResult.Output), FCloud.SettingsFile, FCloud.Protection,
+                               FNetwork.get(), &FFolderNames};
+  FDelivery = std::make_unique<TCloudDelivery>(std::move(setup), FCloud.Window);
+  connect(FDelivery.get(), &TCloudDelivery::LogLine, this, [this](const QString& line) {
+    emit Action(line);
+    emit LogLine(line);
+  });
+  connect(FDelivery.get(), &TCloudDelivery::Progress, this, [this](int percent, const QString& label) {
+    emit Progress(percent);
+    emit Action(label);
+  });
+  connect(FDelivery.get(), &TCloudDelivery::Finished, this, &TCreationWorker::Uploaded);
+  emit Processing();
+  emit Progress(0);
+  FDelivery->Start();
+}
+
+void TCreationWorker::Uploaded(const TCloudUploadResult& upload) {
+  FDelivery.release()->deleteLater();
+  emit FileDone();
+  if (upload.State == TCloudUploadResult::TState::usCancelled || FCancel) {
+    FResult.Outcome = TCreationOutcome::coCancelled;
+    Ended();
+    return;
+  }
+  if (upload.State == TCloudUploadResult::TState::usDone) {
+    FResult.Link = upload.Link.toStdString();
+    emit CloudLink(upload.Link);
+    if (FInputs.SaveQrPicture) SaveQrPicture();
+  }
+  Complete();
+}
+
+void TCreationWorker::SaveQrPicture() {
+  const std::filesystem::path file = FreeQrCodePath(FResult.Output);
+  try {
+    SaveQrCodePng(FResult.Link, file);
+    FResult.QrFile = file;
+    emit LogLine(QStringLiteral("QRCode gesichert: ") + PathToQString(file));
+  } catch (const EQrCodeError& error) {
+    emit LogLine(QStringLiteral("Fehler: ") + ToQString(error.what()));
+  }
+}
+
+// The mail may wait a moment for the desktop's composer, so it goes to the thread too.
+void TCreationWorker::Complete() {
+  RunOnThread([this] {
+    TReporter reporter(*this);
+    TPackageCreation(reporter).Complete(FInputs, FResult);
+  }, &TCreationWorker::Ended);
+}
+
+void TCreationWorker::Ended() {
   FRunning = false;
-  FResult = std::move(result);
   emit Finished();
 }
 

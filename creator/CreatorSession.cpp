@@ -6,6 +6,7 @@
 #include "creation/ShippedThemes.h"
 #include "creator/SettingsTransfer.h"
 #include "creation/ThemeFolders.h"
+#include "creator/cloud/CloudTokens.h"
 #include "platform/Files.h"
 #include "platform/SettingsStore.h"
 #include "platform/Text.h"
@@ -269,11 +270,30 @@ void TCreatorSession::ConfirmSettings() {
 
 void TCreatorSession::ClearCloudTokens() {
   EraseCloudSections(FIni);
-  SaveSettings();
+  WriteSettingsFile();
   Message(kTokensClearedMessage, TMessageKind::mkInformation);
 }
 
 bool TCreatorSession::SaveSettings() {
+  TakeCloudTokensFromFile();
+  return WriteSettingsFile();
+}
+
+// The uploads write their tokens straight into the file; taking them from there keeps a
+// save of the other settings from bringing back an old or erased token. A token still in
+// plain form is protected now.
+void TCreatorSession::TakeCloudTokensFromFile() {
+  std::error_code error;
+  if (!std::filesystem::exists(FSettingsFile, error)) return;
+  CopyCloudSections(TIniFile::Load(FSettingsFile), FIni);
+  try {
+    TCloudTokenStore(FIni, FDataProtection).ProtectPlainValues();
+  } catch (const std::exception&) {
+    // without a key of the user's the values stay as they are until the next save
+  }
+}
+
+bool TCreatorSession::WriteSettingsFile() {
   FSettings.LastJobFile = FJobFile;
   FSettings.LastThemeFile = FThemeFile;
   WriteSettings(FSettings, FIni);

@@ -21,6 +21,7 @@
 #include "creator/UsageLogSettings.h"
 #include "documents/USDFJobEx.h"
 #include "documents/USDFThemeEx.h"
+#include "passwords/DataProtection.h"
 #include "platform/IniFile.h"
 
 namespace pakton {
@@ -56,6 +57,9 @@ public:
   const std::filesystem::path& ProgramFile() const { return FEnvironment.ProgramFile; }
   const std::optional<TUsageLogSettings>& UsageLog() const { return FUsageLog; }
   bool Beauty() const { return FBeauty; }
+
+  // Protects the cloud services' tokens for the current user.
+  const TSUDataProtection& DataProtection() const { return FDataProtection; }
 
   bool IsAdmin() const { return FEnvironment.IsAdmin; }
   bool IsProtected() const { return FProtected; }
@@ -126,12 +130,15 @@ private:
   void TakeImportedTheme();
   void Message(const std::string& text, TMessageKind kind) const;
   bool WriteTemplate(bool report = true);
+  void TakeCloudTokensFromFile();
+  bool WriteSettingsFile();
 
   TCreatorEnvironment FEnvironment;
   TCreatorFolders FFolders;
   std::filesystem::path FSettingsFile;
   TIniFile FIni;
   TCreatorSettings FSettings;
+  TDataProtector FDataProtection;
   std::optional<TUsageLogSettings> FUsageLog;
   bool FBeauty = false;
   bool FProtected = false;

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "creator/CloudResult.h"
 #include "creator/NamedControls.h"
 #include "creator/PackageCreation.h"
 #include "creator/ResultLog.h"
@@ -41,7 +42,7 @@ const char* ClosingLine(TCreationOutcome outcome) {
 
 }  // namespace
 
-TFinishPage::TFinishPage(QWidget* parent)
+TFinishPage::TFinishPage(TCreatorServices& services, QWidget* parent)
     : QWidget(parent), OnShowItem([](const std::filesystem::path& file) { return ShowItem(file); }),
       countdown(new QTimer(this)) {
   setObjectName(QStringLiteral("pnlFinish"));
@@ -55,6 +56,7 @@ TFinishPage::TFinishPage(QWidget* parent)
   lblFertig = NewLabel(this, "lblFertig", "Paketerstellung beendet!");
   lblFertig->setStyleSheet(QStringLiteral("font-weight: bold;"));
   FLog = new TResultLog(this);
+  FCloud = new TCloudResult(services, this);
   lblSpeicherort = NewLabel(this, "lblSpeicherort", "Speicherort (lokal)");
   edtLocalFile = NewLineEdit(this, "edtLocalFile");
   edtLocalFile->setReadOnly(true);
@@ -69,15 +71,16 @@ TFinishPage::TFinishPage(QWidget* parent)
   layout->addWidget(lblFertig, 2, 0, 1, 4);
   layout->addWidget(NewLabel(this, "lblDurchgefuehrt", "Durchgeführte Aktionen"), 3, 0, 1, 4);
   layout->addWidget(FLog, 4, 0, 1, 4);
-  layout->addWidget(lblSpeicherort, 5, 0);
-  layout->addWidget(edtLocalFile, 5, 1, 1, 2);
-  layout->addWidget(btnAnzeigeExplorer, 5, 3);
+  layout->addWidget(FCloud, 5, 0, 1, 4);
+  layout->addWidget(lblSpeicherort, 6, 0);
+  layout->addWidget(edtLocalFile, 6, 1, 1, 2);
+  layout->addWidget(btnAnzeigeExplorer, 6, 3);
   btnSaveJob = NewButton(this, "btnSaveJob", "Jobdatei speichern");
   btnSaveJob->setToolTip(QString::fromUtf8(
       "Falls Sie diese Daten häufiger verschlüsseln, speichern Sie die aktuellen Angaben in einer Job-Datei."));
   cbIncludePassword = NewCheckBox(this, "cbIncludePassword", "Inklusive Passwort");
-  layout->addWidget(btnSaveJob, 6, 0);
-  layout->addWidget(cbIncludePassword, 6, 1, 1, 3);
+  layout->addWidget(btnSaveJob, 7, 0);
+  layout->addWidget(cbIncludePassword, 7, 1, 1, 3);
   connect(btnSaveJob, &QPushButton::clicked, this, &TFinishPage::SaveJobClicked);
   layout->setRowStretch(4, 1);
   layout->setColumnStretch(1, 1);
@@ -98,6 +101,7 @@ TFinishPage::TFinishPage(QWidget* parent)
 
 void TFinishPage::ResetResult() {
   FOutput.clear();
+  FCloud->Clear();
   for (QWidget* control : {static_cast<QWidget*>(lblSpeicherort), static_cast<QWidget*>(edtLocalFile),
                            static_cast<QWidget*>(btnAnzeigeExplorer)})
     control->hide();
@@ -148,6 +152,10 @@ void TFinishPage::ShowOutput(const std::filesystem::path& output) {
   for (QWidget* control : {static_cast<QWidget*>(lblSpeicherort), static_cast<QWidget*>(edtLocalFile),
                            static_cast<QWidget*>(btnAnzeigeExplorer)})
     control->show();
+}
+
+void TFinishPage::ShowCloudLink(const QString& link, const std::filesystem::path& saveFolder) {
+  FCloud->ShowLink(link, saveFolder);
 }
 
 void TFinishPage::RunEnded(TCreationOutcome outcome) {

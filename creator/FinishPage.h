@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "creator/CreatorServices.h"
+
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -17,13 +19,14 @@ class QTimer;
 
 namespace pakton {
 
+class TCloudResult;
 class TResultLog;
 enum class TCreationOutcome;
 
 class TFinishPage : public QWidget {
   Q_OBJECT
 public:
-  explicit TFinishPage(QWidget* parent = nullptr);
+  explicit TFinishPage(TCreatorServices& services, QWidget* parent = nullptr);
 
   // Shows a file selected in its folder; the desktop's file manager unless a test says otherwise.
   std::function<bool(const std::filesystem::path&)> OnShowItem;
@@ -38,6 +41,9 @@ public:
   void ShowProgress(int percent);
   void FileDone();
   void ShowOutput(const std::filesystem::path& output);
+  // The upload's share link with its QR code; the picture's save dialog starts in saveFolder.
+  void ShowCloudLink(const QString& link, const std::filesystem::path& saveFolder);
+  TCloudResult* Cloud() const { return FCloud; }
   // The closing line with its colours, then the count-down.
   void RunEnded(TCreationOutcome outcome);
   std::filesystem::path Output() const { return FOutput; }
@@ -64,6 +70,7 @@ private:
   QProgressBar* pbFortschritt;
   QLabel* lblFertig;
   TResultLog* FLog;
+  TCloudResult* FCloud;
   QLabel* lblSpeicherort;
   QLineEdit* edtLocalFile;
   QPushButton* btnAnzeigeExplorer;

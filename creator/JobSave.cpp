@@ -29,6 +29,7 @@ TJobSaveInputs JobSaveInputsOf(const TPackageCreationInputs& pages, bool include
   else
     for (const TSecretString& password : pages.Passwords) inputs.PasswordList.emplace_back(password.View());
   inputs.WaveFile = pages.WaveFile;
+  inputs.CloudUpload = static_cast<int>(pages.Cloud);
   return inputs;
 }
 

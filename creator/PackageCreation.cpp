@@ -55,6 +55,10 @@ TThemeModeInputs ThemeMode(const TPackageCreationInputs& inputs, const std::file
   return mode;
 }
 
+std::filesystem::path PackagePath(const TPackageCreationInputs& inputs) {
+  return std::filesystem::absolute(inputs.Target).replace_extension(".exe");
+}
+
 std::string CompressionText(const std::filesystem::path& package, const std::filesystem::path& output) {
   return output == package ? "Nein" : output.filename().string();
 }
@@ -62,18 +66,40 @@ std::string CompressionText(const std::filesystem::path& package, const std::fil
 }  // namespace
 
 TPackageCreationResult TPackageCreation::Run(const TPackageCreationInputs& inputs) {
+  TPackageCreationResult result = Produce(inputs);
+  if (result.Succeeded()) Complete(inputs, result);
+  return result;
+}
+
+TPackageCreationResult TPackageCreation::Produce(const TPackageCreationInputs& inputs) {
   TPackageCreationResult result;
-  const std::filesystem::path package = std::filesystem::absolute(inputs.Target).replace_extension(".exe");
+  const std::filesystem::path package = PackagePath(inputs);
   try {
     result.Outcome = Make(inputs, package);
-    if (!result.Succeeded()) return result;
-    result.Output = Deliver(inputs, package, result);
-    Log(inputs, package, result.Output);
+    if (result.Succeeded()) result.Output = Deliver(inputs, package);
   } catch (const std::exception& error) {
     FReporter.ShowError(std::string("Fehler: ") + error.what());
     result.Outcome = TCreationOutcome::coFailed;
   }
   return result;
+}
+
+void TPackageCreation::Complete(const TPackageCreationInputs& inputs, TPackageCreationResult& result) {
+  try {
+    if (inputs.Mail) {
+      FReporter.Step("Sende E-Mail");
+      TMailContent content;
+      content.Output = result.Output;
+      content.Link = result.Link;
+      content.QrFile = result.QrFile;
+      content.ViewerForm = inputs.Output == TOutputForm::ofViewer;
+      result.NoMailClient = !SendPackageMail(*inputs.Mail, content);
+    }
+    Log(inputs, result.Output);
+  } catch (const std::exception& error) {
+    FReporter.ShowError(std::string("Fehler: ") + error.what());
+    result.Outcome = TCreationOutcome::coFailed;
+  }
 }
 
 // The package through the shared run; the info text lives in a temporary file only as long
@@ -94,10 +120,9 @@ TCreationOutcome TPackageCreation::Make(const TPackageCreationInputs& inputs, co
   return counter.Errors > 0 ? TCreationOutcome::coMadeWithErrors : TCreationOutcome::coMade;
 }
 
-// Signing by another program, the output form, the mail; a failure throws and ends the run.
+// Signing by another program and the output form; a failure throws and ends the run.
 std::filesystem::path TPackageCreation::Deliver(const TPackageCreationInputs& inputs,
-                                                const std::filesystem::path& package,
-                                                TPackageCreationResult& result) {
+                                                const std::filesystem::path& package) {
   if (inputs.Signing.Sign && inputs.Output != TOutputForm::ofViewer && !SignsInProcess(inputs.Signing.Tool)) {
     FReporter.Step("Signiere Pakton Paket");
     try {
@@ -109,15 +134,7 @@ std::filesystem::path TPackageCreation::Deliver(const TPackageCreationInputs& in
       throw;
     }
   }
-  const std::filesystem::path output = ConvertOutput(inputs.Output, package);
-  if (inputs.Mail) {
-    FReporter.Step("Sende E-Mail");
-    TMailContent content;
-    content.Output = output;
-    content.ViewerForm = inputs.Output == TOutputForm::ofViewer;
-    result.NoMailClient = !SendPackageMail(*inputs.Mail, content);
-  }
-  return output;
+  return ConvertOutput(inputs.Output, package);
 }
 
 std::filesystem::path TPackageCreation::ConvertOutput(TOutputForm form, const std::filesystem::path& package) {
@@ -132,9 +149,9 @@ std::filesystem::path TPackageCreation::ConvertOutput(TOutputForm form, const st
   return output;
 }
 
-void TPackageCreation::Log(const TPackageCreationInputs& inputs, const std::filesystem::path& package,
-                           const std::filesystem::path& output) const {
+void TPackageCreation::Log(const TPackageCreationInputs& inputs, const std::filesystem::path& output) const {
   if (!inputs.UsageLog) return;
+  const std::filesystem::path package = PackagePath(inputs);
   WriteUsageLog(*inputs.UsageLog,
                 {std::chrono::system_clock::now(), package.filename().string(),
                  package.parent_path().string() + "/", CompressionText(package, output)},

@@ -18,10 +18,10 @@ struct TSymbolDeleter {
   void operator()(zint_symbol* symbol) const { ZBarcode_Delete(symbol); }
 };
 
-}  // namespace
+using TSymbol = std::unique_ptr<zint_symbol, TSymbolDeleter>;
 
-void SaveQrCodePng(const std::string& text, const std::filesystem::path& file) {
-  std::unique_ptr<zint_symbol, TSymbolDeleter> symbol(ZBarcode_Create());
+TSymbol NewQrSymbol() {
+  TSymbol symbol(ZBarcode_Create());
   if (!symbol) throw EQrCodeError("QR-Code: kein Speicher");
   symbol->symbology = BARCODE_QRCODE;
   symbol->input_mode = DATA_MODE;  // the link's bytes as they are
@@ -30,12 +30,31 @@ void SaveQrCodePng(const std::string& text, const std::filesystem::path& file) {
   symbol->whitespace_height = kQuietModules;
   symbol->output_options = BARCODE_NO_QUIET_ZONES;  // exactly the four modules above
   symbol->scale = kPixelsPerModule / 2;
+  return symbol;
+}
+
+void CheckResult(int result, const zint_symbol& symbol) {
+  if (result >= ZINT_ERROR) throw EQrCodeError(std::string("QR-Code: ") + symbol.errtxt);
+}
+
+const unsigned char* Bytes(const std::string& text) { return reinterpret_cast<const unsigned char*>(text.data()); }
+
+}  // namespace
+
+void SaveQrCodePng(const std::string& text, const std::filesystem::path& file) {
+  const TSymbol symbol = NewQrSymbol();
   const std::string name = file.string();
   if (name.size() >= sizeof(symbol->outfile)) throw EQrCodeError("QR-Code: Dateiname zu lang: " + name);
   std::memcpy(symbol->outfile, name.c_str(), name.size() + 1);
-  const int result = ZBarcode_Encode_and_Print(symbol.get(), reinterpret_cast<const unsigned char*>(text.data()),
-                                               static_cast<int>(text.size()), 0);
-  if (result >= ZINT_ERROR) throw EQrCodeError(std::string("QR-Code: ") + symbol->errtxt);
+  CheckResult(ZBarcode_Encode_and_Print(symbol.get(), Bytes(text), static_cast<int>(text.size()), 0), *symbol);
+}
+
+TQrBitmap QrCodeBitmap(const std::string& text) {
+  const TSymbol symbol = NewQrSymbol();
+  CheckResult(ZBarcode_Encode_and_Buffer(symbol.get(), Bytes(text), static_cast<int>(text.size()), 0), *symbol);
+  TQrBitmap bitmap{symbol->bitmap_width, symbol->bitmap_height, {}};
+  bitmap.Rgb.assign(symbol->bitmap, symbol->bitmap + size_t(bitmap.Width) * size_t(bitmap.Height) * 3);
+  return bitmap;
 }
 
 std::filesystem::path FreeQrCodePath(const std::filesystem::path& output) {

@@ -14,6 +14,7 @@
 #include <chrono>
 
 #include "creator/ClickableLabel.h"
+#include "creator/CloudChoice.h"
 #include "creator/MailPanel.h"
 #include "creator/NamedControls.h"
 #include "gui/QtConvert.h"
@@ -59,9 +60,11 @@ TTargetPage::TTargetPage(const TCreatorSession& session, TCreatorServices& servi
   choices->addStretch(1);
   layout->addLayout(choices, 2, 0, 1, 2);
   layout->addWidget(BuildOutputForms(), 3, 0, 1, 2);
-  layout->addWidget(BuildMail(), 4, 0, 1, 4);
+  FCloud = new TCloudChoice(this);
+  layout->addWidget(FCloud, 4, 0, 1, 2);
+  layout->addWidget(BuildMail(), 5, 0, 1, 4);
   layout->setColumnStretch(1, 1);
-  layout->setRowStretch(5, 1);
+  layout->setRowStretch(6, 1);
   PathInfoToggled(false);
 
   FBlink->setInterval(kBlinkMilliseconds);

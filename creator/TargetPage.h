@@ -20,6 +20,7 @@ class QTimer;
 namespace pakton {
 
 class TClickableLabel;
+class TCloudChoice;
 class TMailPanel;
 
 class TTargetPage : public QWidget {
@@ -40,6 +41,8 @@ public:
 
   // "Kompression / Sonderformat".
   TOutputForm OutputForm() const;
+  // "Cloud Upload".
+  TCloudChoice* Cloud() const { return FCloud; }
   // The mail's fields when the package is to be sent by mail.
   std::optional<TMailFields> Mail() const;
   // The fields whether or not the package is sent.
@@ -76,6 +79,7 @@ private:
   QRadioButton* rbZIP;
   QRadioButton* rbcab;
   QRadioButton* rbUnusableExe;
+  TCloudChoice* FCloud;
   QCheckBox* cbSendMail;
   QPushButton* btnMailBearbeiten;
   QGroupBox* gbMailInfo;

@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 
 #include "creator/AdminTab.h"
+#include "creator/CloudChoice.h"
+#include "creator/CloudWindow.h"
 #include "creator/CreationWorker.h"
 #include "creator/ElevatedRestart.h"
 #include "creator/FilesPage.h"
@@ -120,7 +122,7 @@ void TfmMain::BuildSteps() {
   fill(wsTarget, FTargetPage);
   FPasswordPage = new TPasswordPage(FSession, FServices);
   fill(wsPasswort, FPasswordPage);
-  FFinishPage = new TFinishPage;
+  FFinishPage = new TFinishPage(FServices);
   FResultLog = FFinishPage->Log();
   fill(wsFinish, FFinishPage);
 }
@@ -372,6 +374,11 @@ void TfmMain::ConnectCreation() {
   connect(FCreation, &TCreationWorker::Progress, FFinishPage, &TFinishPage::ShowProgress);
   connect(FCreation, &TCreationWorker::FileDone, FFinishPage, &TFinishPage::FileDone);
   connect(FCreation, &TCreationWorker::Finished, this, &TfmMain::CreationFinished);
+  FCloud = new TCloudWindow(this, FServices, FSession);
+  connect(FCreation, &TCreationWorker::CloudLink, this, [this](const QString& link) {
+    FFinishPage->ShowCloudLink(link, FCreation->Result().Output.parent_path());
+  });
+  connect(FTargetPage->Cloud(), &TCloudChoice::AuthoriseClicked, FCloud, &TCloudWindow::Authorise);
 }
 
 TPackageCreationInputs TfmMain::CreationInputs() const {
@@ -398,6 +405,8 @@ TPackageCreationInputs TfmMain::CreationInputs() const {
   inputs.IsInstaller = FFilesPage->List().Installer();
   inputs.Output = FTargetPage->OutputForm();
   inputs.Signing = {settings.Sign, settings.SignTool, settings.SignCommand};
+  inputs.Cloud = FTargetPage->Cloud()->Service();
+  inputs.SaveQrPicture = settings.AutoGenerateQR;
   inputs.Mail = FTargetPage->Mail();
   inputs.UsageLog = FSession.UsageLog();
   inputs.DecimalSeparator = QLocale().decimalPoint().at(0).toLatin1();
@@ -408,6 +417,7 @@ void TfmMain::StartCreation() {
   if (FCreation->Running()) return;
   FWizard.CreationStarted();
   FFinishPage->RunStarted();
+  FCreation->UseCloud(FCloud->CreationSetup());
   FCreation->Start(CreationInputs());
   UpdateToolbar();
 }
@@ -501,7 +511,7 @@ void TfmMain::ApplyJob() {
   FThemePage->Question()->SetQuestion(ToQString(plan.Question));
   FThemePage->VoiceNote()->SetVoiceFile(ToQString(plan.WaveFile));
   setWindowTitle(ToQString(plan.Caption));
-  FCloudUpload = plan.CloudUpload;
+  FTargetPage->Cloud()->SetService(plan.CloudUpload);
   UpdateFacts();
   FWizard.JobLoaded();
   std::string name;
@@ -532,9 +542,8 @@ void TfmMain::SaveJob() {
                                                QString::fromUtf8(kJobSaveFilter), QStringLiteral("jsd"));
   if (!file || file->isEmpty()) return;
   const TPackageCreationInputs pages = CreationInputs();
-  TJobSaveInputs inputs = JobSaveInputsOf(pages, FFinishPage->IncludePassword());
-  inputs.CloudUpload = FCloudUpload;
-  if (FSession.SaveJob(ToPath(*file), ToUtf8(name), std::move(inputs), pages.InfoTextRtf))
+  if (FSession.SaveJob(ToPath(*file), ToUtf8(name), JobSaveInputsOf(pages, FFinishPage->IncludePassword()),
+                      pages.InfoTextRtf))
     ShowJobHistory();
 }
 

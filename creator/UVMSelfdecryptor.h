@@ -20,6 +20,7 @@ class QStackedWidget;
 
 namespace pakton {
 
+class TCloudWindow;
 class TCreationWorker;
 class TElevatedRestart;
 class TFinishPage;
@@ -115,7 +116,6 @@ private:
   std::optional<std::string> FElevationCommand;
   bool FShownOnce = false;
   int FLastTab = wsFileSelect;  // the page to return to from the settings page
-  int FCloudUpload = 0;         // the loaded job's cloud choice, saved with the job again
   TWizardNavigator FWizard;
   unsigned FFilesGeneration = 0;  // the session's file list last taken
   bool FCloseWhenIdle = false;    // closing waits for the drop's scan to stop
@@ -133,6 +133,7 @@ private:
   TElevatedRestart* FRestart = nullptr;
   TFinishPage* FFinishPage = nullptr;
   TCreationWorker* FCreation = nullptr;
+  TCloudWindow* FCloud = nullptr;
   std::unique_ptr<TProcessStarter> FOwnStarter;
   TProcessStarter* FStarter = nullptr;
   std::unique_ptr<TStartedProcess> FTest;  // the package "Testen" started

@@ -1,7 +1,9 @@
 // paktonpack: the wizard that makes password-protected packages.
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
+#include <QUrl>
 
 #include "creator/AdminProtection.h"
 #include "creator/FilesPage.h"
@@ -46,6 +48,7 @@ int main(int argc, char** argv) {
   pakton::TCreatorServices services{
       boxes, dialogs, clipboard, pakton::THelpOpener(),
       [&boxes](QWidget* parent, const QString& folder) { return ChooseTheme(boxes, parent, folder); }};
+  services.OpenLink = [](const QString& target) { QDesktopServices::openUrl(QUrl(target)); };
   const QString program = QApplication::applicationFilePath();
   pakton::TfmMain window(services, {pakton::ToPath(program), pakton::ProgramFolderOf(pakton::ToPath(program)),
                                     pakton::RunsAsAdministrator()});

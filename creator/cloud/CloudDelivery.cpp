@@ -89,12 +89,7 @@ void TCloudDelivery::Upload(const TCloudToken& token) {
 }
 
 void TCloudDelivery::SaveToken(const TCloudToken& token) {
-  // Read again: the wizard may have written other keys since the run started.
-  TIniFile ini = TIniFile::Load(FSetup.SettingsFile);
-  TCloudTokenStore store(ini, *FSetup.Protection);
-  store.Write(FSetup.Service, token);
-  store.ProtectPlainValues();
-  ini.Save(FSetup.SettingsFile, 0600);
+  SaveCloudToken(FSetup.SettingsFile, *FSetup.Protection, FSetup.Service, token);
 }
 
 void TCloudDelivery::UploadEnded(const TCloudUploadResult& result) {

@@ -29,6 +29,7 @@ public:
   // Listens for the answer and asks for the browser; ends at once when it cannot listen.
   void Start();
   void Cancel();
+  TCloudService Service() const { return FService; }
   // The port the answer is awaited on, once started.
   quint16 RedirectPort() const;
 

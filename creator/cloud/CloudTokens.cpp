@@ -71,4 +71,13 @@ void TCloudTokenStore::ProtectPlainValues() {
   }
 }
 
+void SaveCloudToken(const std::filesystem::path& settingsFile, const TSUDataProtection& protection,
+                    TCloudService service, const TCloudToken& token) {
+  TIniFile ini = TIniFile::Load(settingsFile);
+  TCloudTokenStore store(ini, protection);
+  store.Write(service, token);
+  store.ProtectPlainValues();
+  ini.Save(settingsFile, 0600);
+}
+
 }  // namespace pakton

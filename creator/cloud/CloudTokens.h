@@ -5,6 +5,7 @@
 // key counts as missing, so the service asks for a login again.
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -40,5 +41,10 @@ private:
   TIniFile& FIni;
   const TSUDataProtection& FProtection;
 };
+
+// A new or renewed token written into the settings file at once. The file is read again
+// first, since the wizard may have written other keys since it was loaded.
+void SaveCloudToken(const std::filesystem::path& settingsFile, const TSUDataProtection& protection,
+                    TCloudService service, const TCloudToken& token);
 
 }  // namespace pakton
