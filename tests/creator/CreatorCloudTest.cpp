@@ -184,6 +184,7 @@ private slots:
     QVERIFY(wizard.Boxes.Shown.back().Text.startsWith(QStringLiteral("Damit Velmora Pakton Pakete in die Cloud")));
     QTRY_VERIFY(LoginDialog());
     QCOMPARE(LoginDialog()->windowTitle(), QStringLiteral("Dropbox Anmeldung"));
+    QVERIFY(LoginDialog()->grab().save(PathToQString(test::ProgramDir().parent_path() / "screens/cloud-login.png")));
     QTest::mouseClick(LoginDialog()->findChild<QPushButton*>("btnAbbrechen"), Qt::LeftButton);
     QTRY_VERIFY(!LoginDialog());
     QCOMPARE(ReadWholeFile(SettingsFile(wizard)), before);
