@@ -141,6 +141,7 @@ private slots:
     // A theme name with folders in it points nowhere.
     QCOMPARE(window.Window.Session().ThemeFile(), std::string());
     QCOMPARE(window.Find<QToolButton>("btnLoadJob")->menu()->actions().size(), 2);
+    QVERIFY(window.Find<QRadioButton>("rbCloudOneDrive")->isChecked());
     // Saved again, the job keeps its cloud choice.
     const fs::path again = sandbox.Root / "wieder.jsd";
     window.Inputs.Answers = {QStringLiteral("Wieder")};
