@@ -61,6 +61,16 @@ void IsalDeflatePiece(std::span<const uint8_t> data, bool last, std::vector<uint
 uint32_t Adler32(std::span<const uint8_t> data);
 uint32_t CombineAdler32(uint32_t first, uint32_t second, int64_t secondLength);
 
+// Inflates a zlib stream that fills out exactly, in one call; bytes behind the stream (the
+// padding of the last block) are ignored. False for anything else (damaged data, another
+// length): TRestoreSink then takes the bytes and reports what is wrong.
+bool InflateWhole(std::span<const uint8_t> stored, std::span<uint8_t> out);
+bool ZlibInflateWhole(std::span<const uint8_t> stored, std::span<uint8_t> out);
+#ifdef PAKTON_HAVE_LIBDEFLATE
+// libdeflate's, several times faster than zlib's inflate; InflateWhole where the build has it.
+bool LibdeflateInflateWhole(std::span<const uint8_t> stored, std::span<uint8_t> out);
+#endif
+
 // A write-only stream that receives a record's or attachment's stored bytes (with
 // any padding behind them), inflates them when they are compressed, and passes
 // exactly `size` bytes on to dest. Finish() checks that all of them arrived.

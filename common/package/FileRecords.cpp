@@ -20,6 +20,7 @@
 #include "package/BufferedStreams.h"
 #include "package/StoredNames.h"
 #include "platform/Files.h"
+#include "platform/PendingFile.h"
 #include "platform/TempFiles.h"
 #include "platform/Unicode.h"
 
@@ -408,9 +409,11 @@ namespace {
 
 // What the reading side hands to the writing side, in the order a sequential run has it.
 struct TExtractItem {
-  enum TKind { ekRecord, ekDecryptProgress, ekInflateProgress, ekData, ekEnd, ekError, ekDone };
+  // A record comes whole (ekWhole, its restored bytes in Data) or in parts: ekRecord, progress
+  // and data items, ekEnd.
+  enum TKind { ekWhole, ekRecord, ekDecryptProgress, ekInflateProgress, ekData, ekEnd, ekError, ekDone };
   TKind Kind = ekDone;
-  std::string Name;  // ekRecord
+  std::string Name;  // ekWhole, ekRecord
   TRecordHeader Header;
   int Percent = 0;
   TBytes Data;
@@ -447,9 +450,45 @@ private:
   TExtractItemSink& FSink;
 };
 
+// Records up to this size are read, decrypted and inflated whole, in one call each, which
+// costs far less per record than passing them through the streams in parts.
+constexpr int32_t kWholeRecordSize = 4 << 20;
+
+bool FitsABuffer(const TRecordHeader& header) {
+  return header.EncryptedSize <= kWholeRecordSize && header.UncompressedSize <= kWholeRecordSize;
+}
+
+// Restores records that fit a buffer; the cipher's key schedule and the buffer serve them all.
+class TWholeRecords {
+public:
+  explicit TWholeRecords(std::span<const uint8_t> masterKey) : FCipher(CipherKey(masterKey)) {}
+
+  TBytes Restore(TStream& in, const TRecordHeader& header) {
+    FBuffer.resize(static_cast<size_t>(header.EncryptedSize));
+    in.ReadBuffer(FBuffer.data(), FBuffer.size());
+    TAESBlock chain{};
+    FCipher.DecryptCBC(chain, FBuffer.data(), FBuffer.data(), FBuffer.size() / kAESBlockSize);
+    const std::span<const uint8_t> stored(FBuffer.data(), static_cast<size_t>(header.StoredSize));
+    if (header.StoredSize == header.UncompressedSize) return {stored.begin(), stored.end()};
+    TBytes plain(static_cast<size_t>(header.UncompressedSize));
+    if (InflateWhole(stored, plain)) return plain;
+    // Damaged or unusual: the streaming sink restores what it can and says what is wrong.
+    TMemoryStream restored;
+    TRestoreSink restore(restored, header.StoredSize, header.UncompressedSize);
+    restore.WriteBuffer(FBuffer.data(), FBuffer.size());
+    restore.Finish();
+    return ToBytes(restored.Data());
+  }
+
+private:
+  TAES256 FCipher;
+  TBytes FBuffer;
+};
+
 // The reading side: reads, decrypts and inflates the records one after the other.
 void ReadRecords(TPackageReader& package, std::span<const uint8_t> masterKey, TExtractItemSink& sink) {
   TBufferedReader in(package.Stream());
+  TWholeRecords whole(masterKey);
   const int64_t end = package.StubLength() + package.FilesSectionLength();
   in.SetPosition(package.StubLength());
   const int32_t count = in.ReadInt32();
@@ -476,6 +515,18 @@ void ReadRecords(TPackageReader& package, std::span<const uint8_t> masterKey, TE
         std::string_view(reinterpret_cast<const char*>(nameBytes.data()), nameBytes.size()),
         TInvalidText::itReplace));
     position += nameLength;
+    if (FitsABuffer(header)) {
+      TBytes data;
+      try {
+        data = whole.Restore(in, header);
+      } catch (const EPaktonError&) {
+        sink.Take({.Kind = TExtractItem::ekRecord, .Name = std::move(name), .Header = header});
+        throw;
+      }
+      position += header.EncryptedSize;
+      sink.Take({.Kind = TExtractItem::ekWhole, .Name = std::move(name), .Header = header, .Data = std::move(data)});
+      continue;
+    }
     sink.Take({.Kind = TExtractItem::ekRecord, .Name = std::move(name), .Header = header});
 
     const auto progress = [&sink](TExtractItem::TKind kind) {
@@ -517,6 +568,12 @@ public:
   // Returns false when the extraction is over: all records done, or cancelled.
   bool Handle(TExtractItem& item) {
     switch (item.Kind) {
+      case TExtractItem::ekWhole:
+        if (Cancelled()) return false;
+        Begin(item);
+        WriteWhole(item);
+        Complete();
+        break;
       case TExtractItem::ekRecord:
         if (Cancelled()) return false;
         Begin(item);
@@ -528,7 +585,7 @@ public:
         if (FEvents.OnInflateProgress) FEvents.OnInflateProgress(item.Percent);
         break;
       case TExtractItem::ekData:
-        FFile->WriteBuffer(item.Data.data(), item.Data.size());
+        FFile->Write(item.Data.data(), item.Data.size());
         break;
       case TExtractItem::ekEnd:
         Complete();
@@ -554,17 +611,24 @@ private:
     if (FEvents.OnRecordStart) FEvents.OnRecordStart(item.Name);
     FHeader = item.Header;
     FTarget = TargetPathOf(FTargetFolder, item.Name);
-    FTemporary.emplace(std::string(".").append(FTarget.filename().string()).append("."), FTarget.parent_path());
-    FFile.emplace(FTemporary->Path(), TFileMode::fmOpenReadWrite);
-    GiveNewFileMode(FFile->Handle(), FTemporary->Path());
+    FFile.emplace(FTarget);
+  }
+
+  // With the events a record in parts fires at its start and its end.
+  void WriteWhole(const TExtractItem& item) {
+    const bool encrypted = FHeader.EncryptedSize > 0;
+    Notify(FEvents.OnInflateProgress, 0);
+    if (encrypted) Notify(FEvents.OnDecryptProgress, 0);
+    if (!item.Data.empty()) {
+      FFile->Write(item.Data.data(), item.Data.size());
+      Notify(FEvents.OnInflateProgress, 100);
+    }
+    if (encrypted) Notify(FEvents.OnDecryptProgress, 100);
   }
 
   void Complete() {
-    FFile->Close();
-    ReplaceFile(FTemporary->Path(), FTarget);
+    FFile->Place();
     FFile.reset();
-    FTemporary->Release();
-    FTemporary.reset();
     FResult.Files.push_back(FTarget);
     if (FHeader.StartFlag) FResult.StartFile = FTarget;
     FResult.ExtractedSize += FHeader.EncryptedSize;
@@ -574,8 +638,7 @@ private:
   const TExtractEvents& FEvents;
   TRecordHeader FHeader;
   std::filesystem::path FTarget;
-  std::optional<TTempFile> FTemporary;  // removed with a record left unfinished
-  std::optional<TFileStream> FFile;
+  std::optional<TPendingFile> FFile;  // leaves nothing when its record is left unfinished
   TExtractResult FResult;
 };
 
@@ -596,9 +659,9 @@ private:
 };
 
 // Between the reading thread and the writing one; the reader waits while a few megabytes
-// are queued, so memory stays bounded whatever the records hold. Each side is woken only
-// when it may be waiting (an empty or a full queue), as thousands of small files make
-// tens of thousands of items.
+// are queued, so memory stays bounded whatever the records hold (the writer holds at most
+// as much again, the items it took last). Each side is woken only when it may be waiting
+// (an empty or a full queue), as thousands of small files make thousands of items.
 class TItemQueue : public TExtractItemSink {
 public:
   void Take(TExtractItem item) override {
@@ -610,15 +673,15 @@ public:
     if (FItems.size() == 1) FNotEmpty.notify_one();
   }
 
-  TExtractItem Pop() {
+  // Waits for items and hands over all that are queued, one lock for many items.
+  void PopAll(std::deque<TExtractItem>& items) {
+    items.clear();
     std::unique_lock lock(FMutex);
     FNotEmpty.wait(lock, [&] { return !FItems.empty(); });
-    TExtractItem item = std::move(FItems.front());
-    FItems.pop_front();
+    items.swap(FItems);
     const bool wasFull = FQueuedBytes >= kMaxQueuedBytes;
-    FQueuedBytes -= CostOf(item);
-    if (wasFull && FQueuedBytes < kMaxQueuedBytes) FNotFull.notify_one();
-    return item;
+    FQueuedBytes = 0;
+    if (wasFull) FNotFull.notify_one();
   }
 
   void Stop() {
@@ -628,7 +691,7 @@ public:
   }
 
 private:
-  static constexpr size_t kMaxQueuedBytes = 16 << 20;
+  static constexpr size_t kMaxQueuedBytes = 8 << 20;
   static size_t CostOf(const TExtractItem& item) { return item.Data.size() + sizeof(TExtractItem); }
 
   std::mutex FMutex;
@@ -672,9 +735,12 @@ TExtractResult ExtractRecords(TPackageReader& package, std::span<const uint8_t> 
     ReadRecordsInto(package, masterKey, direct);
     return std::move(files.Result());
   }
-  for (TExtractItem item = queue.Pop(); files.Handle(item); item = queue.Pop()) {
+  std::deque<TExtractItem> items;
+  for (;;) {
+    queue.PopAll(items);
+    for (TExtractItem& item : items)
+      if (!files.Handle(item)) return std::move(files.Result());
   }
-  return std::move(files.Result());
 }
 
 }  // namespace pakton

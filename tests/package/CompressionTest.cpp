@@ -140,6 +140,60 @@ TEST_P(PieceDeflaterTest, JoinedPiecesAreOneZlibStream) {
 INSTANTIATE_TEST_SUITE_P(Both, PieceDeflaterTest, ::testing::ValuesIn(PieceDeflaters()),
                          [](const auto& named) { return named.param.first; });
 
+using TWholeInflater = bool (*)(std::span<const uint8_t>, std::span<uint8_t>);
+
+std::vector<std::pair<std::string, TWholeInflater>> WholeInflaters() {
+  std::vector<std::pair<std::string, TWholeInflater>> all{{"zlib", ZlibInflateWhole}};
+#ifdef PAKTON_HAVE_LIBDEFLATE
+  all.emplace_back("libdeflate", LibdeflateInflateWhole);
+#endif
+  return all;
+}
+
+class WholeInflaterTest : public ::testing::TestWithParam<std::pair<std::string, TWholeInflater>> {};
+
+// What every compressor writes, padded or not, fills the buffer exactly; a stream that is
+// damaged, cut short or of another length is refused, so that the sink can tell what is wrong.
+TEST_P(WholeInflaterTest, InflatesWhatEveryCompressorWritesAndRefusesTheRest) {
+  std::string text;
+  while (text.size() < 400000) text += "Rechnung " + std::to_string(text.size() % 8191) + " bezahlt\n";
+  const std::string random = test::PseudoRandomBytes(300000, 5);
+  const std::vector<std::string> plains{"a", text, random, std::string(200000, '\0') + random.substr(0, 1000)};
+  for (const auto& [compressorName, compressor] : Compressors()) {
+    for (const std::string& plain : plains) {
+      const std::string packed = Compress(plain, nullptr, compressor);
+      std::string damaged = packed;
+      damaged.back() ^= 1;  // the Adler-32 check value
+      struct Case {
+        std::string Name;
+        std::string Stored;
+        size_t Size;
+        bool Whole;
+      };
+      const Case cases[] = {
+          {"as written", packed, plain.size(), true},
+          {"with padding behind", packed + std::string(15, '\0'), plain.size(), true},
+          {"a byte more expected", packed, plain.size() + 1, false},
+          {"a byte less room", packed, plain.size() - 1, false},
+          {"cut short", packed.substr(0, packed.size() / 2), plain.size(), false},
+          {"check value wrong", damaged, plain.size(), false},
+      };
+      for (const Case& c : cases) {
+        SCOPED_TRACE(compressorName + ", " + std::to_string(plain.size()) + " bytes, " + c.Name);
+        const TBytes stored = ToBytes(c.Stored);
+        TBytes out(c.Size, 0xEE);
+        ASSERT_EQ(GetParam().second(stored, out), c.Whole);
+        if (c.Whole) {
+          EXPECT_TRUE(out == ToBytes(plain));
+        }
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, WholeInflaterTest, ::testing::ValuesIn(WholeInflaters()),
+                         [](const auto& named) { return named.param.first; });
+
 TEST(CompressionTest, PercentRoundsHalfToEven) {
   EXPECT_EQ(PercentDone(1, 8), 12);   // 12.5
   EXPECT_EQ(PercentDone(3, 8), 38);   // 37.5

@@ -1,0 +1,124 @@
+#include "platform/PendingFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/FileDescriptor.h"
+#include "platform/Files.h"
+#include "platform/Stream.h"
+#include "platform/SystemRandom.h"
+#include "platform/TempFiles.h"
+
+namespace pakton {
+
+namespace {
+
+constexpr int kNameAttempts = 100;
+
+[[noreturn]] void Fail(const std::string& what, const std::filesystem::path& path) {
+  throw EStreamError(what + " " + path.string() + ": " + std::strerror(errno));
+}
+
+std::string TemporaryPrefix(const std::filesystem::path& target) {
+  return std::string(".").append(target.filename().string()).append(".");
+}
+
+std::string RandomSuffix() {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char bytes[6];
+  SystemRandomBytes(bytes, sizeof bytes);
+  std::string suffix;
+  for (const unsigned char byte : bytes) suffix += kLetters[byte % (sizeof kLetters - 1)];
+  return suffix;
+}
+
+std::string DescriptorLink(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// A file without a name can be linked only through /proc.
+bool CanLinkUnnamed() {
+  static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+  return can;
+}
+
+}  // namespace
+
+// Unnamed (O_TMPFILE) where the file system has it: one open and one link per file. Otherwise
+// a temporary name beside the target, renamed at the end.
+struct TPendingFile::TState {
+  std::filesystem::path Target;
+  TFileDescriptor File;
+  std::filesystem::path Temporary;  // the name the file has until it is placed, if any
+
+  ~TState() {
+    if (!Temporary.empty()) ::unlink(Temporary.c_str());
+  }
+
+  void OpenUnnamed() {
+    if (!CanLinkUnnamed()) return;
+    File.Reset(::open(Target.parent_path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644));
+  }
+  void OpenNamed() {
+    TTempFile named(TemporaryPrefix(Target), Target.parent_path());
+    Temporary = named.Path();
+    named.Release();
+    File.Reset(::open(Temporary.c_str(), O_WRONLY | O_CLOEXEC));
+    if (!File.IsOpen()) Fail("Cannot open", Temporary);
+    GiveNewFileMode(File.Get(), Temporary);
+  }
+
+  // A file took the name meanwhile: link under a free temporary name and rename over it.
+  void LinkOver() {
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+      std::filesystem::path name = Target.parent_path() / (TemporaryPrefix(Target) + RandomSuffix());
+      if (::linkat(AT_FDCWD, DescriptorLink(File.Get()).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        Temporary = std::move(name);
+        return;
+      }
+      if (errno != EEXIST) break;
+    }
+    Fail("Cannot create", Target);
+  }
+};
+
+TPendingFile::TPendingFile(std::filesystem::path target) : F(std::make_unique<TState>()) {
+  F->Target = std::move(target);
+  F->OpenUnnamed();
+  if (!F->File.IsOpen()) F->OpenNamed();
+}
+
+TPendingFile::~TPendingFile() = default;
+
+void TPendingFile::Write(const void* buffer, size_t count) {
+  const auto* bytes = static_cast<const char*>(buffer);
+  while (count > 0) {
+    const ssize_t n = ::write(F->File.Get(), bytes, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) Fail("Cannot write", F->Temporary.empty() ? F->Target : F->Temporary);
+    bytes += n;
+    count -= static_cast<size_t>(n);
+  }
+}
+
+void TPendingFile::Place() {
+  if (F->Temporary.empty()) {
+    if (::linkat(AT_FDCWD, DescriptorLink(F->File.Get()).c_str(), AT_FDCWD, F->Target.c_str(), AT_SYMLINK_FOLLOW) ==
+        0) {
+      if (F->File.CloseWritten()) return;
+      const int error = errno;
+      ::unlink(F->Target.c_str());
+      errno = error;
+      Fail("Cannot write", F->Target);
+    }
+    if (errno != EEXIST) Fail("Cannot create", F->Target);
+    F->LinkOver();
+  }
+  if (!F->File.CloseWritten()) Fail("Cannot write", F->Temporary);
+  ReplaceFile(F->Temporary, F->Target);
+  F->Temporary.clear();
+}
+
+}  // namespace pakton
