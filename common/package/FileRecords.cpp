@@ -407,6 +407,20 @@ TRecordResult WriteFileRecord(TStream& out, const TRecordSource& source, std::sp
 
 namespace {
 
+// Restored bytes on their way to a file; made without zeroing, as they are filled at once.
+struct TChunk {
+  static TChunk Of(size_t size) { return {std::make_unique_for_overwrite<uint8_t[]>(size), size}; }
+  static TChunk Copy(std::span<const uint8_t> bytes) {
+    TChunk chunk = Of(bytes.size());
+    std::memcpy(chunk.Bytes.get(), bytes.data(), bytes.size());
+    return chunk;
+  }
+  std::span<uint8_t> Span() const { return {Bytes.get(), Size}; }
+
+  std::unique_ptr<uint8_t[]> Bytes;
+  size_t Size = 0;
+};
+
 // What the reading side hands to the writing side, in the order a sequential run has it.
 struct TExtractItem {
   // A record comes whole (ekWhole, its restored bytes in Data) or in parts: ekRecord, progress
@@ -416,7 +430,7 @@ struct TExtractItem {
   std::string Name;  // ekWhole, ekRecord
   TRecordHeader Header;
   int Percent = 0;
-  TBytes Data;
+  TChunk Data;
   std::exception_ptr Error;
 };
 
@@ -439,8 +453,7 @@ public:
   explicit TDataItemStream(TExtractItemSink& sink) : FSink(sink) {}
   size_t Read(void*, size_t) override { throw EStreamError("Stream read error"); }
   size_t Write(const void* buffer, size_t count) override {
-    const auto* bytes = static_cast<const uint8_t*>(buffer);
-    FSink.Take({.Kind = TExtractItem::ekData, .Data = TBytes(bytes, bytes + count)});
+    FSink.Take({.Kind = TExtractItem::ekData, .Data = TChunk::Copy({static_cast<const uint8_t*>(buffer), count})});
     return count;
   }
   int64_t Seek(int64_t, TSeekOrigin) override { throw EStreamError("Invalid stream position"); }
@@ -463,21 +476,21 @@ class TWholeRecords {
 public:
   explicit TWholeRecords(std::span<const uint8_t> masterKey) : FCipher(CipherKey(masterKey)) {}
 
-  TBytes Restore(TStream& in, const TRecordHeader& header) {
+  TChunk Restore(TStream& in, const TRecordHeader& header) {
     FBuffer.resize(static_cast<size_t>(header.EncryptedSize));
     in.ReadBuffer(FBuffer.data(), FBuffer.size());
     TAESBlock chain{};
     FCipher.DecryptCBC(chain, FBuffer.data(), FBuffer.data(), FBuffer.size() / kAESBlockSize);
     const std::span<const uint8_t> stored(FBuffer.data(), static_cast<size_t>(header.StoredSize));
-    if (header.StoredSize == header.UncompressedSize) return {stored.begin(), stored.end()};
-    TBytes plain(static_cast<size_t>(header.UncompressedSize));
-    if (InflateWhole(stored, plain)) return plain;
+    if (header.StoredSize == header.UncompressedSize) return TChunk::Copy(stored);
+    TChunk plain = TChunk::Of(static_cast<size_t>(header.UncompressedSize));
+    if (InflateWhole(stored, plain.Span())) return plain;
     // Damaged or unusual: the streaming sink restores what it can and says what is wrong.
     TMemoryStream restored;
     TRestoreSink restore(restored, header.StoredSize, header.UncompressedSize);
     restore.WriteBuffer(FBuffer.data(), FBuffer.size());
     restore.Finish();
-    return ToBytes(restored.Data());
+    return TChunk::Copy(ToBytes(restored.Data()));
   }
 
 private:
@@ -516,7 +529,7 @@ void ReadRecords(TPackageReader& package, std::span<const uint8_t> masterKey, TE
         TInvalidText::itReplace));
     position += nameLength;
     if (FitsABuffer(header)) {
-      TBytes data;
+      TChunk data;
       try {
         data = whole.Restore(in, header);
       } catch (const EPaktonError&) {
@@ -563,7 +576,7 @@ void ReadRecordsInto(TPackageReader& package, std::span<const uint8_t> masterKey
 class TRecordFiles {
 public:
   TRecordFiles(const std::filesystem::path& targetFolder, const TExtractEvents& events)
-      : FTargetFolder(targetFolder), FEvents(events) {}
+      : FTargetPaths(targetFolder), FEvents(events) {}
 
   // Returns false when the extraction is over: all records done, or cancelled.
   bool Handle(TExtractItem& item) {
@@ -585,7 +598,7 @@ public:
         if (FEvents.OnInflateProgress) FEvents.OnInflateProgress(item.Percent);
         break;
       case TExtractItem::ekData:
-        FFile->Write(item.Data.data(), item.Data.size());
+        FFile->Write(item.Data.Bytes.get(), item.Data.Size);
         break;
       case TExtractItem::ekEnd:
         Complete();
@@ -610,7 +623,7 @@ private:
   void Begin(const TExtractItem& item) {
     if (FEvents.OnRecordStart) FEvents.OnRecordStart(item.Name);
     FHeader = item.Header;
-    FTarget = TargetPathOf(FTargetFolder, item.Name);
+    FTarget = FTargetPaths.Of(item.Name);
     FFile.emplace(FTarget);
   }
 
@@ -619,8 +632,8 @@ private:
     const bool encrypted = FHeader.EncryptedSize > 0;
     Notify(FEvents.OnInflateProgress, 0);
     if (encrypted) Notify(FEvents.OnDecryptProgress, 0);
-    if (!item.Data.empty()) {
-      FFile->Write(item.Data.data(), item.Data.size());
+    if (item.Data.Size > 0) {
+      FFile->Write(item.Data.Bytes.get(), item.Data.Size);
       Notify(FEvents.OnInflateProgress, 100);
     }
     if (encrypted) Notify(FEvents.OnDecryptProgress, 100);
@@ -634,7 +647,7 @@ private:
     FResult.ExtractedSize += FHeader.EncryptedSize;
   }
 
-  const std::filesystem::path& FTargetFolder;
+  TTargetPaths FTargetPaths;
   const TExtractEvents& FEvents;
   TRecordHeader FHeader;
   std::filesystem::path FTarget;
@@ -692,7 +705,7 @@ public:
 
 private:
   static constexpr size_t kMaxQueuedBytes = 8 << 20;
-  static size_t CostOf(const TExtractItem& item) { return item.Data.size() + sizeof(TExtractItem); }
+  static size_t CostOf(const TExtractItem& item) { return item.Data.Size + sizeof(TExtractItem); }
 
   std::mutex FMutex;
   std::condition_variable FNotEmpty, FNotFull;

@@ -173,14 +173,22 @@ std::filesystem::path RelativeTargetOf(std::string_view storedName) {
 }
 
 std::filesystem::path TargetPathOf(const std::filesystem::path& targetFolder, std::string_view storedName) {
+  return TTargetPaths(targetFolder).Of(storedName);
+}
+
+std::filesystem::path TTargetPaths::Of(std::string_view storedName) {
   const std::filesystem::path relative = RelativeTargetOf(storedName);
-  std::filesystem::path current = targetFolder;
-  std::filesystem::create_directories(targetFolder);
-  for (auto part = relative.begin(); std::next(part) != relative.end(); ++part) {
-    current /= *part;
-    MakeFolderNoFollow(current);
+  const std::filesystem::path target = FTargetFolder / relative;
+  const std::filesystem::path::string_type folder = target.parent_path().native();
+  if (!FReady.contains(folder)) {
+    std::filesystem::create_directories(FTargetFolder);
+    std::filesystem::path current = FTargetFolder;
+    for (auto part = relative.begin(); std::next(part) != relative.end(); ++part) {
+      current /= *part;
+      MakeFolderNoFollow(current);
+    }
+    FReady.insert(folder);
   }
-  const std::filesystem::path target = current / relative.filename();
   RemoveSymbolicLink(target);
   return target;
 }

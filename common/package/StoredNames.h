@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace pakton {
@@ -50,5 +51,17 @@ std::filesystem::path RelativeTargetOf(std::string_view storedName);
 // parents without passing through a symbolic link, and removes a symbolic link
 // that sits where the file goes, so the file is created and never written through.
 std::filesystem::path TargetPathOf(const std::filesystem::path& targetFolder, std::string_view storedName);
+
+// The target paths of one extraction, as TargetPathOf gives them, but each folder is made or
+// checked only for the first of its files: thousands of files share a few folders.
+class TTargetPaths {
+public:
+  explicit TTargetPaths(std::filesystem::path targetFolder) : FTargetFolder(std::move(targetFolder)) {}
+  std::filesystem::path Of(std::string_view storedName);
+
+private:
+  std::filesystem::path FTargetFolder;
+  std::unordered_set<std::filesystem::path::string_type> FReady;
+};
 
 }  // namespace pakton

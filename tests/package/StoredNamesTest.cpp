@@ -150,5 +150,25 @@ TEST(TargetPathTest, NeverPassesThroughALinkedFolder) {
   EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere" / "x"));
 }
 
+// One extraction's paths: a folder is made once for all its files, yet a link waiting where
+// any of them goes is removed, and a folder that failed is tried again for the next file.
+TEST(TargetPathTest, PathsOfOneExtractionShareTheirFolders) {
+  TTempDir dir;
+  const auto outside = dir.Write("outside.txt", "keep");
+  const auto target = dir / "out";
+  TTargetPaths paths(target);
+  EXPECT_EQ(paths.Of("\\q1\\a.txt"), target / "q1" / "a.txt");
+  std::filesystem::create_symlink(outside, target / "q1" / "b.txt");
+  EXPECT_EQ(paths.Of("\\q1\\b.txt"), target / "q1" / "b.txt");
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(target / "q1" / "b.txt")));
+  EXPECT_EQ(ReadWholeFile(outside), "keep");
+
+  dir.Write("out/q2", "a file where a folder belongs");
+  EXPECT_THROW(paths.Of("\\q2\\c.txt"), EFileError);
+  std::filesystem::remove(target / "q2");
+  EXPECT_EQ(paths.Of("\\q2\\c.txt"), target / "q2" / "c.txt");
+  EXPECT_TRUE(std::filesystem::is_directory(target / "q2"));
+}
+
 }  // namespace
 }  // namespace pakton
