@@ -21,7 +21,6 @@ constexpr const char* kNoThemeMessage = "Sie haben noch kein Thema ausgewählt!"
 constexpr const char* kTokensClearedMessage = "Die Kontoinformationen verwendeter Cloud-Dienste wurden gelöscht!";
 constexpr const char* kProtectionFailedMessage =
     "Die Vorgabe für alle Nutzer konnte nicht gespeichert werden:\r\n";
-constexpr const char* kStubTemplateFile = "SDF.dll";
 constexpr const char* kProgramPathKey = "Software\\Ostrel\\VelmoraP4\\";
 
 bool IsFile(const std::filesystem::path& path) {
@@ -33,7 +32,17 @@ bool IsFile(const std::filesystem::path& path) {
 
 TCreatorSession::TCreatorSession(TCreatorEnvironment environment) : FEnvironment(std::move(environment)) {}
 
-std::filesystem::path TCreatorSession::Extractor() const { return FEnvironment.ProgramFolder / kStubTemplateFile; }
+std::filesystem::path TCreatorSession::Extractor(TRecipientSystem system) const {
+  return StubTemplate(FEnvironment.ProgramFolder, system);
+}
+
+TRecipientSystem TCreatorSession::RecipientSystem() const {
+  return RecipientSystemNamed(FSettings.RecipientSystem).value_or(TRecipientSystem::rsLinux);
+}
+
+void TCreatorSession::SetRecipientSystem(TRecipientSystem system) {
+  FSettings.RecipientSystem = system == TRecipientSystem::rsWindows ? "windows" : "linux";
+}
 
 void TCreatorSession::Message(const std::string& text, TMessageKind kind) const {
   if (OnMessage) OnMessage(text, kind);

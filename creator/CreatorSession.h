@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "creation/StubTemplates.h"
 #include "creator/AdminProtection.h"
 #include "creator/CreatorFolders.h"
 #include "creator/CreatorSettings.h"
@@ -53,7 +54,11 @@ public:
   TCreatorSettings& Settings() { return FSettings; }
   const TCreatorSettings& Settings() const { return FSettings; }
   const std::filesystem::path& SettingsFile() const { return FSettingsFile; }
-  std::filesystem::path Extractor() const;
+  // The stub template for the recipients' system.
+  std::filesystem::path Extractor(TRecipientSystem system) const;
+  // The system of the settings, Linux for an unknown name.
+  TRecipientSystem RecipientSystem() const;
+  void SetRecipientSystem(TRecipientSystem system);
   const std::filesystem::path& ProgramFile() const { return FEnvironment.ProgramFile; }
   const std::optional<TUsageLogSettings>& UsageLog() const { return FUsageLog; }
   bool Beauty() const { return FBeauty; }

@@ -30,6 +30,7 @@ const TSettingsKey kSettingsKeys[] = {
     {"General", "GeneratePaketName", &TCreatorSettings::GeneratePaketName},
     {"General", "NamePattern", &TCreatorSettings::NamePattern},
     {"General", "AutoGenerateQR", &TCreatorSettings::AutoGenerateQR},
+    {"General", "RecipientSystem", &TCreatorSettings::RecipientSystem},
     {"Settings", "LastTheme", &TCreatorSettings::LoadLastTheme},
     {"Settings", "LastJob", &TCreatorSettings::LoadLastJob},
     {"Settings", "GridLines", &TCreatorSettings::GridLines},

@@ -58,6 +58,7 @@ struct TCreatorSettings {
   bool GeneratePaketName = true;
   std::string NamePattern = "Pakton";
   bool AutoGenerateQR = true;
+  std::string RecipientSystem = "linux";  // the stub the name step chose last: "linux" or "windows"
   // Settings
   bool LoadLastTheme = true;
   bool LoadLastJob = false;

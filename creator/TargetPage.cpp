@@ -59,12 +59,13 @@ TTargetPage::TTargetPage(const TCreatorSession& session, TCreatorServices& servi
   choices->addWidget(rbAbsolut);
   choices->addStretch(1);
   layout->addLayout(choices, 2, 0, 1, 2);
-  layout->addWidget(BuildOutputForms(), 3, 0, 1, 2);
+  layout->addWidget(BuildRecipientSystems(), 3, 0, 1, 2);
+  layout->addWidget(BuildOutputForms(), 4, 0, 1, 2);
   FCloud = new TCloudChoice(this);
-  layout->addWidget(FCloud, 4, 0, 1, 2);
-  layout->addWidget(BuildMail(), 5, 0, 1, 4);
+  layout->addWidget(FCloud, 5, 0, 1, 2);
+  layout->addWidget(BuildMail(), 6, 0, 1, 4);
   layout->setColumnStretch(1, 1);
-  layout->setRowStretch(6, 1);
+  layout->setRowStretch(7, 1);
   PathInfoToggled(false);
 
   FBlink->setInterval(kBlinkMilliseconds);
@@ -122,6 +123,31 @@ void TTargetPage::ShowTargetState(bool blinking) {
 bool TTargetPage::SavePathInfo() const { return cbSavePathInfo->isChecked(); }
 
 bool TTargetPage::RelativePaths() const { return rbRelativ->isChecked(); }
+
+QWidget* TTargetPage::BuildRecipientSystems() {
+  auto* group = new QGroupBox(QStringLiteral("Empfänger öffnen das Paket unter"), this);
+  group->setObjectName(QStringLiteral("rgEmpfaenger"));
+  auto* layout = new QHBoxLayout(group);
+  rbEmpfaengerLinux = new QRadioButton(QStringLiteral("Linux"), group);
+  rbEmpfaengerLinux->setObjectName(QStringLiteral("rbEmpfaengerLinux"));
+  rbEmpfaengerWindows = new QRadioButton(QStringLiteral("Windows"), group);
+  rbEmpfaengerWindows->setObjectName(QStringLiteral("rbEmpfaengerWindows"));
+  rbEmpfaengerWindows->setToolTip(QStringLiteral("Das Paket ist ein Windows-Programm; auf Linux öffnet es der Pakton Viewer"));
+  rbEmpfaengerLinux->setChecked(true);
+  layout->addWidget(rbEmpfaengerLinux);
+  layout->addWidget(rbEmpfaengerWindows);
+  layout->addStretch(1);
+  connect(rbEmpfaengerWindows, &QRadioButton::toggled, this, [this] { emit RecipientSystemChanged(RecipientSystem()); });
+  return group;
+}
+
+TRecipientSystem TTargetPage::RecipientSystem() const {
+  return rbEmpfaengerWindows->isChecked() ? TRecipientSystem::rsWindows : TRecipientSystem::rsLinux;
+}
+
+void TTargetPage::SetRecipientSystem(TRecipientSystem system) {
+  (system == TRecipientSystem::rsWindows ? rbEmpfaengerWindows : rbEmpfaengerLinux)->setChecked(true);
+}
 
 QWidget* TTargetPage::BuildOutputForms() {
   auto* group = new QGroupBox(QStringLiteral("Kompression / Sonderformat"), this);

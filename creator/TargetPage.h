@@ -39,6 +39,10 @@ public:
   bool SavePathInfo() const;
   bool RelativePaths() const;
 
+  // "Empfänger öffnen das Paket unter": the stub written in front of the package.
+  TRecipientSystem RecipientSystem() const;
+  void SetRecipientSystem(TRecipientSystem system);
+
   // "Kompression / Sonderformat".
   TOutputForm OutputForm() const;
   // "Cloud Upload".
@@ -54,8 +58,10 @@ public:
 
 signals:
   void TargetChanged();
+  void RecipientSystemChanged(pakton::TRecipientSystem system);
 
 private:
+  QWidget* BuildRecipientSystems();
   QWidget* BuildOutputForms();
   QWidget* BuildMail();
   void PathInfoToggled(bool on);
@@ -75,6 +81,8 @@ private:
   QCheckBox* cbSavePathInfo;
   QRadioButton* rbRelativ;
   QRadioButton* rbAbsolut;
+  QRadioButton* rbEmpfaengerLinux;
+  QRadioButton* rbEmpfaengerWindows;
   QRadioButton* rbBelassen;
   QRadioButton* rbZIP;
   QRadioButton* rbcab;

@@ -137,6 +137,8 @@ void TfmMain::ConnectSteps() {
     if (!resolving && FCloseWhenIdle) QTimer::singleShot(0, this, &QWidget::close);
   });
   connect(FTargetPage, &TTargetPage::TargetChanged, this, &TfmMain::UpdateToolbar);
+  connect(FTargetPage, &TTargetPage::RecipientSystemChanged, this,
+          [this](TRecipientSystem system) { FSession.SetRecipientSystem(system); });
   connect(FThemePage, &TThemePage::ThemeChanged, this, &TfmMain::UpdateToolbar);
   connect(FPasswordPage, &TPasswordPage::Changed, this, &TfmMain::UpdateToolbar);
   connect(FPasswordPage, &TPasswordPage::ConfirmRequested, this, [this] {
@@ -184,6 +186,7 @@ void TfmMain::Start(const QStringList& arguments, const QString& workingFolder) 
   FSettingsPage->SetCurrentTab(stGeneral);
   ApplyHintDuration(FSession.Settings().HideDelay);
   FFilesPage->ShowGridLines(FSession.Settings().GridLines);
+  FTargetPage->SetRecipientSystem(FSession.RecipientSystem());
   if (FSession.JobLoaded()) {
     ApplyJob();
     return;
@@ -384,7 +387,7 @@ void TfmMain::ConnectCreation() {
 TPackageCreationInputs TfmMain::CreationInputs() const {
   const TCreatorSettings& settings = FSession.Settings();
   TPackageCreationInputs inputs;
-  inputs.Extractor = FSession.Extractor();
+  inputs.Extractor = FSession.Extractor(FTargetPage->RecipientSystem());
   inputs.Theme = *FSession.Theme();
   inputs.ThemeFile = FSession.ThemeFile();
   inputs.Target = ToPath(FTargetPage->Target());
@@ -418,6 +421,7 @@ void TfmMain::StartCreation() {
   FWizard.CreationStarted();
   FFinishPage->RunStarted();
   FCreation->UseCloud(FCloud->CreationSetup());
+  FOutputSystem = FTargetPage->RecipientSystem();
   FCreation->Start(CreationInputs());
   UpdateToolbar();
 }
@@ -435,8 +439,8 @@ void TfmMain::CreationFinished() {
   if (FCloseWhenIdle) QTimer::singleShot(0, this, &QWidget::close);
 }
 
-// The package as the recipient gets it: a program runs until it ends, any other form opens
-// in the application the desktop has for it.
+// The package as the recipient gets it: a program for this system runs until it ends, any
+// other form or system opens in the application the desktop has for it.
 void TfmMain::TestPackage() {
   if (FTest && FTest->Running()) return;
   const std::filesystem::path output = FFinishPage->Output();
@@ -446,7 +450,7 @@ void TfmMain::TestPackage() {
     UpdateToolbar();
     return;
   }
-  if (output.extension() != ".exe") {
+  if (output.extension() != ".exe" || FOutputSystem != TRecipientSystem::rsLinux) {
     ShellOpen(output.string());
     FWizard.TestDone();
     UpdateToolbar();
@@ -550,6 +554,7 @@ void TfmMain::SaveJob() {
 // The settings a file brought: every page shows them, the theme with them.
 void TfmMain::SettingsImported() {
   FSettingsPage->ShowSettings();
+  FTargetPage->SetRecipientSystem(FSession.RecipientSystem());
   FThemePage->ShowThemeInfo();
   FMessagePage->UpdateStorageFolder();
   ApplyHintDuration(FSession.Settings().HideDelay);

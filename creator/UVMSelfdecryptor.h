@@ -134,6 +134,7 @@ private:
   TFinishPage* FFinishPage = nullptr;
   TCreationWorker* FCreation = nullptr;
   TCloudWindow* FCloud = nullptr;
+  TRecipientSystem FOutputSystem = TRecipientSystem::rsLinux;  // of the package last made
   std::unique_ptr<TProcessStarter> FOwnStarter;
   TProcessStarter* FStarter = nullptr;
   std::unique_ptr<TStartedProcess> FTest;  // the package "Testen" started

@@ -107,6 +107,29 @@ private slots:
     QVERIFY(log.find(kPassword) == std::string::npos);
   }
 
+  // For Windows recipients the package carries the Windows stub; its viewer form opens in
+  // the viewer here as any other. The next start offers the same system again.
+  void aPackageForWindowsRecipientsCarriesTheWindowsStub() {
+    TWizard wizard;
+    QVERIFY(wizard.Find<QRadioButton>("rbEmpfaengerLinux")->isChecked());
+    wizard.Mail = [&] {
+      QTest::mouseClick(wizard.Find<QRadioButton>("rbEmpfaengerWindows"), Qt::LeftButton, {}, QPoint(5, 5));
+    };
+    const fs::path target = wizard.Sandbox.Root / "ausgabe/paket.exe";
+    wizard.Make(target, "rbUnusableExe");
+    const fs::path output = fs::path(target).replace_extension(".qlvp");
+    QCOMPARE(wizard.LogLines().front(), QStringLiteral("Paketerstellung beendet"));
+    const std::string bytes = ReadWholeFile(output);
+    // The Windows program's header lies right behind the overwritten start.
+    QVERIFY(bytes.find(std::string("PE\0\0", 4), 100) < 512);
+    ExpectOpens(output, kPassword, wizard.Sandbox.Root / "entpackt", {test::ProgramPath("Pakton_Viewer").string()});
+
+    QVERIFY(wizard.Window->close());
+    TfmMain again(wizard.Services, wizard.Sandbox.Environment(false));
+    again.Start({}, PathToQString(wizard.Sandbox.Home));
+    QVERIFY(again.findChild<QRadioButton*>("rbEmpfaengerWindows")->isChecked());
+  }
+
   // Question, info text and confidential message as typed on their pages are what the
   // package carries and shows.
   void theTextsOfThePagesReachThePackage() {

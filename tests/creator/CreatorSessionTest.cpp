@@ -52,7 +52,7 @@ TEST_F(CreatorSessionTest, AFirstStartMakesTheFoldersCopiesTheThemesOnceAndLoads
   EXPECT_TRUE(session->ThemeLoaded());
   EXPECT_EQ(session->ThemeFile(), (Sandbox.SharedThemes() / "Standard.tsd").string());
   EXPECT_EQ(session->Theme()->ThemeName(), "Standard");
-  EXPECT_EQ(session->Extractor(), Sandbox.Program / "SDF.dll");
+  EXPECT_EQ(session->Extractor(session->RecipientSystem()), Sandbox.Program / "SDF.dll");
   // The file says the first start is over, and the menu entry finds the program.
   EXPECT_FALSE(SettingsOnDisk().ReadBool("General", "FirstStart", true));
   EXPECT_FALSE(SettingsOnDisk().ReadString("Access", "Last Used").empty());

@@ -21,7 +21,7 @@ TEST(CreatorSettingsTest, AnEmptyFileGivesEveryDefault) {
   const TCreatorSettings settings = ReadSettings(TIniFile::Parse(""), kNow);
   EXPECT_EQ(Written(settings),
             "[General]\r\nFirstStart=1\r\nAutoUpdateCheck=0\r\nGeneratePaketName=1\r\nNamePattern=Pakton\r\n"
-            "AutoGenerateQR=1\r\n\r\n"
+            "AutoGenerateQR=1\r\nRecipientSystem=linux\r\n\r\n"
             "[Settings]\r\nLastTheme=1\r\nLastJob=0\r\nGridLines=0\r\nFbNoPopUp=0\r\nHideDelay=5\r\n"
             "Kompression=*.zip *.rar *.mpg  *.mpeg *.jpg *.jpeg\r\nKompressionsStatus=0\r\nSignTool=\r\n"
             "SignCommand=\r\nSign=0\r\n\r\n"
