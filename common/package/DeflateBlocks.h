@@ -20,11 +20,13 @@ int64_t DeflateBlocks(TEngine& engine, TStream& source, int64_t count, TStream& 
   const auto notify = [&progress](int percent) {
     if (progress) progress(percent);
   };
-  std::vector<uint8_t> in(kDeflateBlockSize), out(kDeflateBlockSize);
+  // No larger than the source: most files are a few kilobytes.
+  const auto block = static_cast<size_t>(std::clamp<int64_t>(count, 1, kDeflateBlockSize));
+  std::vector<uint8_t> in(block), out(block + block / 8 + 1024);
   int64_t consumed = 0, written = 0;
   notify(0);
   for (;;) {
-    const size_t n = static_cast<size_t>(std::min<int64_t>(count - consumed, kDeflateBlockSize));
+    const size_t n = static_cast<size_t>(std::min<int64_t>(count - consumed, static_cast<int64_t>(block)));
     if (n > 0) source.ReadBuffer(in.data(), n);
     consumed += static_cast<int64_t>(n);
     const bool last = consumed == count;

@@ -12,13 +12,20 @@ namespace {
 // is up to a fifth larger and puts a table of about a hundred bytes before every stream.
 class TIsalEngine {
 public:
-  explicit TIsalEngine(uint16_t format = IGZIP_ZLIB)
-      : FLevelBuffer(std::make_unique_for_overwrite<uint8_t[]>(kLevelBufferSize)) {
+  TIsalEngine() : FLevelBuffer(std::make_unique_for_overwrite<uint8_t[]>(kLevelBufferSize)) {
     isal_deflate_init(&FStream);
     FStream.level = 1;
     FStream.level_buf = FLevelBuffer.get();
     FStream.level_buf_size = kLevelBufferSize;
-    FStream.gzip_flag = format;
+  }
+
+  // The engine of this thread, ready for a new stream: a fresh engine for every file would
+  // allocate and clear more memory than most files hold.
+  static TIsalEngine& ForStream(uint16_t format) {
+    thread_local TIsalEngine engine;
+    isal_deflate_reset(&engine.FStream);
+    engine.FStream.gzip_flag = format;
+    return engine;
   }
 
   // One call with room for all output; ISA-L ends a piece's flush on a byte boundary.
@@ -61,19 +68,17 @@ public:
 private:
   static constexpr uint32_t kLevelBufferSize = ISAL_DEF_LVL1_DEFAULT;
   std::unique_ptr<uint8_t[]> FLevelBuffer;
-  isal_zstream FStream{};
+  isal_zstream FStream;  // some 80 KB, set up by isal_deflate_init
 };
 
 }  // namespace
 
 int64_t IsalCompressStream(TStream& source, int64_t count, TStream& dest, const TPercentEvent& progress) {
-  TIsalEngine engine;
-  return DeflateBlocks(engine, source, count, dest, progress);
+  return DeflateBlocks(TIsalEngine::ForStream(IGZIP_ZLIB), source, count, dest, progress);
 }
 
 void IsalDeflatePiece(std::span<const uint8_t> data, bool last, std::vector<uint8_t>& out) {
-  TIsalEngine engine(IGZIP_DEFLATE);
-  engine.Piece(data, last, out);
+  TIsalEngine::ForStream(IGZIP_DEFLATE).Piece(data, last, out);
 }
 
 int64_t CompressStream(TStream& source, int64_t count, TStream& dest, const TPercentEvent& progress) {
