@@ -7,7 +7,8 @@
 //   "7z a -mx1 -mhe=on -mmt=2" and against "tar | gzip -1", medians of three alternating
 //   rounds, and the package's size against the tar.gz;
 // - extracting that corpus: the package run unattended (/p /t, no display) against
-//   "7z x" of the 7z archive of the same corpus, medians of three alternating rounds.
+//   "7z x" of the 7z archive of the same corpus, medians of three alternating rounds; the
+//   package keeps the relative paths (/SP /REL), so both write the same tree of files.
 
 #include <benchmark/benchmark.h>
 
@@ -176,7 +177,7 @@ void BM_ExtractAgainst7z(benchmark::State& state) {
   for (auto _ : state) {
     const fs::path out = MakePrivateFolder("extract", Work());
     const fs::path package = out / "p.exe", archive = out / "p.7z";
-    Run(Paktoncmd({"/P", kPassword, "/T", package.string(), "/SR", corpus.string()}));
+    Run(Paktoncmd({"/P", kPassword, "/T", package.string(), "/SP", "+", "/REL", "+", "/SR", corpus.string()}));
     Run({"7z", "a", "-bso0", "-bsp0", std::string("-p") + kPassword, "-mx1", "-mhe=on", "-mmt=2", archive.string(),
          corpus.string()});
     const fs::path oursTarget = out / "ours", peerTarget = out / "peer";
