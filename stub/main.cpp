@@ -26,8 +26,8 @@
 #include <FL/Fl.H>
 
 #include "StubWindow.h"
+#include "StubWindowDressing.h"
 #include "StubX11.h"
-#include "documents/USDFThemeEx.h"
 #endif
 
 namespace pakton {
@@ -96,27 +96,10 @@ int RunTerminal(const std::filesystem::path& file, const std::vector<std::string
 int RunPreview(const std::filesystem::path& themeFile, double dpi) {
   TSDFThemeEx theme;
   theme.ReadFromFile(themeFile);
-  const TSDFLayoutEx& layout = theme.Layout();
-  TStubWindow window(ApplyLayout(layout, dpi));
-  window.SetCaptionBar(theme.UrlText(), theme.Url());
-  window.SetTexts(ApplyMessageTable(layout));
-  // A preview is known by the theme it shows.
-  window.SetApplicationTitle(theme.ThemeName());
-  window.SetTitle(theme.ThemeName());
-  window.SetHelpAddress(AddressOrEmpty(GetLang(layout, miHelpAddress)));
-  std::error_code missing;
-  if (std::filesystem::is_regular_file(theme.LogoFile(), missing)) {
-    try {
-      window.SetLogo(ToBytes(ReadWholeFile(theme.LogoFile())), AddressOrEmpty(GetLang(layout, miLogoAddress)));
-    } catch (const EFileError&) {
-      // an unreadable logo is left out, as a missing one is
-    }
-  }
-  window.SetInfoText("{\\rtf1{\\fonttbl{\\f0 Tahoma;}}{\\colortbl;\\red255\\green0\\blue0;}"
-                     "\\f0\\fs22\\b\\cf1 Vorschau! Zum Beenden OK oder Abbruch klicken!\\par}");
+  TStubWindow window(ApplyLayout(theme.Layout(), dpi));
+  DressPreviewWindow(window, theme, theme.LogoFile());
   window.ShowCentred();
-  window.StartPreview({GetLang(layout, miDecrypting), GetLang(layout, miInitialising),
-                       GetLang(layout, miUnpacking), GetLang(layout, miPleaseWait)});
+  window.StartPreview(PreviewStatusTexts(theme.Layout()));
   return Fl::run();
 }
 
@@ -135,16 +118,7 @@ int RunWindow(const std::filesystem::path& file, const std::vector<std::string>&
 
   TStubWindow window(look);
   Tfmmain form(window, *package, sections, getLang);
-  window.SetController(form);
-  form.SetShowExplorer(look.Words.Explore);
-  form.SetAutoHints(!look.Words.NoAutoHelp);
-  window.SetTexts(ApplyMessageTable(layout));
-  window.SetApplicationTitle(ApplicationTitle(OwnFile()));
-  window.SetLogo(sections.Logo, AddressOrEmpty(getLang(miLogoAddress)));
-  window.SetVoiceNote(sections.Wave);
-  window.SetCaptionBar(CaptionText(sections), sections.Url);
-  window.SetInfoText(InfoTextOf(sections));
-  window.SetHelpAddress(AddressOrEmpty(getLang(miHelpAddress)));
+  DressPackageWindow(window, form, look, layout, sections, OwnFile());
   if (!form.Startup(args, ProposedTarget(look.Words, file).string())) return 1;
   if (form.RunUnattended()) return form.ExitCode();
   window.ShowCentred();

@@ -12,12 +12,9 @@
 
 #include "StubCommandLine.h"
 #include "StubStartup.h"
+#include "StubWindowDressing.h"
 #include "WinStubWindow.h"
-#include "documents/USDFThemeEx.h"
-#include "look/LayoutLook.h"
-#include "platform/Files.h"
 #include "platform/PathText.h"
-#include "uSDFMain.h"
 
 namespace pakton {
 namespace {
@@ -52,27 +49,10 @@ double ScreenDpi() {
 int RunPreview(const std::filesystem::path& themeFile, double dpi) {
   TSDFThemeEx theme;
   theme.ReadFromFile(themeFile);
-  const TSDFLayoutEx& layout = theme.Layout();
-  TWinStubWindow window(ApplyLayout(layout, dpi));
-  window.SetCaptionBar(theme.UrlText(), theme.Url());
-  window.SetTexts(ApplyMessageTable(layout));
-  window.SetApplicationTitle(theme.ThemeName());
-  window.SetTitle(theme.ThemeName());
-  window.SetHelpAddress(AddressOrEmpty(GetLang(layout, miHelpAddress)));
-  std::error_code missing;
-  const std::filesystem::path logo = PathFromUtf8(PathToUtf8(theme.LogoFile()));
-  if (std::filesystem::is_regular_file(logo, missing)) {
-    try {
-      window.SetLogo(ToBytes(ReadWholeFile(logo)), AddressOrEmpty(GetLang(layout, miLogoAddress)));
-    } catch (const EFileError&) {
-      // an unreadable logo is left out, as a missing one is
-    }
-  }
-  window.SetInfoText("{\\rtf1{\\fonttbl{\\f0 Tahoma;}}{\\colortbl;\\red255\\green0\\blue0;}"
-                     "\\f0\\fs22\\b\\cf1 Vorschau! Zum Beenden OK oder Abbruch klicken!\\par}");
+  TWinStubWindow window(ApplyLayout(theme.Layout(), dpi));
+  DressPreviewWindow(window, theme, PathFromUtf8(PathToUtf8(theme.LogoFile())));
   window.ShowCentred();
-  window.StartPreview({GetLang(layout, miDecrypting), GetLang(layout, miInitialising),
-                       GetLang(layout, miUnpacking), GetLang(layout, miPleaseWait)});
+  window.StartPreview(PreviewStatusTexts(theme.Layout()));
   window.Run();
   return 0;
 }
@@ -87,16 +67,7 @@ int RunPackage(const std::filesystem::path& file, const std::vector<std::string>
 
   TWinStubWindow window(look);
   Tfmmain form(window, *package, sections, getLang);
-  window.SetController(form);
-  form.SetShowExplorer(look.Words.Explore);
-  form.SetAutoHints(!look.Words.NoAutoHelp);
-  window.SetTexts(ApplyMessageTable(layout));
-  window.SetApplicationTitle(ApplicationTitle(OwnFile()));
-  window.SetLogo(sections.Logo, AddressOrEmpty(getLang(miLogoAddress)));
-  window.SetVoiceNote(sections.Wave);
-  window.SetCaptionBar(CaptionText(sections), sections.Url);
-  window.SetInfoText(InfoTextOf(sections));
-  window.SetHelpAddress(AddressOrEmpty(getLang(miHelpAddress)));
+  DressPackageWindow(window, form, look, layout, sections, OwnFile());
   if (!form.Startup(args, PathToUtf8(ProposedTarget(look.Words, file)))) return 1;
   if (form.RunUnattended()) return form.ExitCode();
   window.ShowCentred();
