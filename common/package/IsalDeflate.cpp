@@ -1,5 +1,6 @@
 #include <isa-l/igzip_lib.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "package/DeflateBlocks.h"
@@ -8,22 +9,35 @@ namespace pakton {
 
 namespace {
 
-// Level 1, not 0: measured as fast here, but as small as zlib's level 1, where level 0
-// is up to a fifth larger and puts a table of about a hundred bytes before every stream.
+// The level for a stream of this many bytes. Measured on 17,000 files of documents, headers
+// and a large library: level 2 compresses as fast as level 1 and 0.7 % smaller; level 3 is
+// slower by half, but for files up to 64 KiB that is little time and another 0.5 % of the
+// package. Level 0 is up to a fifth larger and puts a table of about a hundred bytes before
+// every stream.
+struct TIsalLevel {
+  uint32_t Level;
+  uint32_t BufferSize;
+};
+constexpr int64_t kSmallStream = 64 * 1024;
+constexpr TIsalLevel LevelFor(int64_t size) {
+  return size <= kSmallStream ? TIsalLevel{3, ISAL_DEF_LVL3_DEFAULT} : TIsalLevel{2, ISAL_DEF_LVL2_DEFAULT};
+}
+
 class TIsalEngine {
 public:
   TIsalEngine() : FLevelBuffer(std::make_unique_for_overwrite<uint8_t[]>(kLevelBufferSize)) {
     isal_deflate_init(&FStream);
-    FStream.level = 1;
     FStream.level_buf = FLevelBuffer.get();
-    FStream.level_buf_size = kLevelBufferSize;
   }
 
   // The engine of this thread, ready for a new stream: a fresh engine for every file would
   // allocate and clear more memory than most files hold.
-  static TIsalEngine& ForStream(uint16_t format) {
+  static TIsalEngine& ForStream(uint16_t format, int64_t size) {
     thread_local TIsalEngine engine;
     isal_deflate_reset(&engine.FStream);
+    const TIsalLevel level = LevelFor(size);
+    engine.FStream.level = level.Level;
+    engine.FStream.level_buf_size = level.BufferSize;
     engine.FStream.gzip_flag = format;
     return engine;
   }
@@ -66,7 +80,7 @@ public:
   }
 
 private:
-  static constexpr uint32_t kLevelBufferSize = ISAL_DEF_LVL1_DEFAULT;
+  static constexpr uint32_t kLevelBufferSize = std::max(ISAL_DEF_LVL2_DEFAULT, ISAL_DEF_LVL3_DEFAULT);
   std::unique_ptr<uint8_t[]> FLevelBuffer;
   isal_zstream FStream;  // some 80 KB, set up by isal_deflate_init
 };
@@ -74,11 +88,11 @@ private:
 }  // namespace
 
 int64_t IsalCompressStream(TStream& source, int64_t count, TStream& dest, const TPercentEvent& progress) {
-  return DeflateBlocks(TIsalEngine::ForStream(IGZIP_ZLIB), source, count, dest, progress);
+  return DeflateBlocks(TIsalEngine::ForStream(IGZIP_ZLIB, count), source, count, dest, progress);
 }
 
 void IsalDeflatePiece(std::span<const uint8_t> data, bool last, std::vector<uint8_t>& out) {
-  TIsalEngine::ForStream(IGZIP_DEFLATE).Piece(data, last, out);
+  TIsalEngine::ForStream(IGZIP_DEFLATE, static_cast<int64_t>(data.size())).Piece(data, last, out);
 }
 
 int64_t CompressStream(TStream& source, int64_t count, TStream& dest, const TPercentEvent& progress) {
