@@ -31,6 +31,9 @@ void TCloudWindow::Authorise(TCloudService service) {
   window.Inform = [this](const QString& notice) {
     FServices.Boxes.Show(notice, QStringLiteral("Cloud-Autorisierung"), TBoxIcon::biInformation);
   };
+  window.Refuse = [this](const QString& reason) {
+    FServices.Boxes.Show(reason, QStringLiteral("Cloud-Autorisierung"), TBoxIcon::biError);
+  };
   window.ShowLogin = [this](TCloudLogin& login) { ShowLogin(login); };
   FAuthorisation = std::make_unique<TCloudAuthorisation>(
       TCloudAuthorisation::TSetup{service, FSession.SettingsFile(), &FSession.DataProtection(), FNetwork.get()},

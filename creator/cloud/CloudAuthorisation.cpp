@@ -47,6 +47,11 @@ void TCloudAuthorisation::Start() {
 }
 
 void TCloudAuthorisation::Login() {
+  if (const std::string missing = MissingClientIdText(FSetup.Service, FEndpoints); !missing.empty()) {
+    if (FWindow.Refuse) FWindow.Refuse(QString::fromStdString(missing));
+    Finish(false);
+    return;
+  }
   if (FWindow.Inform) FWindow.Inform(QString::fromUtf8(kCloudAuthoriseNotice));
   FLogin = std::make_unique<TCloudLogin>(FSetup.Service, FEndpoints, *FSetup.Network);
   connect(FLogin.get(), &TCloudLogin::Finished, this, [this](const std::optional<TCloudToken>& token, const QString&) {

@@ -25,6 +25,8 @@ class TCloudAuthorisation : public QObject {
 public:
   struct TWindow {
     std::function<void(const QString& notice)> Inform;
+    // The login cannot start, and why.
+    std::function<void(const QString& reason)> Refuse;
     // Shows the waiting dialog; it opens the browser on OpenBrowser and cancels the login.
     std::function<void(TCloudLogin& login)> ShowLogin;
   };

@@ -58,6 +58,12 @@ TCloudEndpoints DefaultCloudEndpoints(TCloudService service) {
 
 std::string CloudEndpointSection(TCloudService service) { return std::string(CloudTokenSection(service)) + "App"; }
 
+std::string MissingClientIdText(TCloudService service, const TCloudEndpoints& endpoints) {
+  if (!endpoints.ClientId.empty()) return {};
+  return "Für " + std::string(CloudServiceName(service)) +
+         " ist keine Client-ID eingetragen (Einstellungsdatei, Abschnitt [" + CloudEndpointSection(service) + "])";
+}
+
 TCloudEndpoints ReadCloudEndpoints(const TIniFile& ini, TCloudService service) {
   TCloudEndpoints e = DefaultCloudEndpoints(service);
   const std::string section = CloudEndpointSection(service);

@@ -32,4 +32,7 @@ TCloudEndpoints DefaultCloudEndpoints(TCloudService service);
 std::string CloudEndpointSection(TCloudService service);
 TCloudEndpoints ReadCloudEndpoints(const TIniFile& ini, TCloudService service);
 
+// Why no login can start: no client id is set for the service. Empty when one is.
+std::string MissingClientIdText(TCloudService service, const TCloudEndpoints& endpoints);
+
 }  // namespace pakton

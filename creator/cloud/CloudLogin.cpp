@@ -68,6 +68,11 @@ void TCloudLogin::AddParameters(int stage, QMultiMap<QString, QVariant>* paramet
 }
 
 void TCloudLogin::Start() {
+  // Without a client id the service's page could only show an error.
+  if (const std::string missing = MissingClientIdText(FService, FEndpoints); !missing.empty()) {
+    Finish(std::nullopt, QString::fromStdString(missing));
+    return;
+  }
   // Loopback only: the answer carries the code, no other machine may deliver one. (The
   // constructor without an address would listen on every address.)
   FHandler = new QOAuthHttpServerReplyHandler(QHostAddress::LocalHost, quint16(FEndpoints.RedirectPort), this);

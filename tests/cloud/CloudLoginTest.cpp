@@ -45,10 +45,12 @@ protected:
   void SetUp() override { App(); }
 
   // browse: what the browser double does with the authorisation address.
-  TLoginEnd Login(const TStandIn& standIn, std::function<void(TCloudLogin&, const QUrl&)> browse) {
+  TLoginEnd Login(const TStandIn& standIn, std::function<void(TCloudLogin&, const QUrl&)> browse,
+                  const std::string& clientId = "pakton-test") {
     TLoginEnd end;
     TCloudEndpoints endpoints = StandInEndpoints(GetParam(), standIn);
     endpoints.RedirectPort = 0;
+    endpoints.ClientId = clientId;
     TCloudLogin login(GetParam(), endpoints, Network);
     QEventLoop loop;
     QObject::connect(&login, &TCloudLogin::OpenBrowser, [&](const QUrl& address) { browse(login, address); });
@@ -115,6 +117,18 @@ TEST_P(CloudLoginTest, ForgedOrCancelledLoginGivesNoToken) {
   });
   EXPECT_FALSE(cancelled.Token);
   EXPECT_TRUE(ListeningAddresses(port).isEmpty()) << "still listening on " << port;
+}
+
+// A build whose maker registered no client id with the service: the login says so at once
+// instead of sending the user to a page that can only refuse.
+TEST_P(CloudLoginTest, WithoutAClientIdNoBrowserOpens) {
+  TStandIn standIn({});
+  bool browsed = false;
+  const TLoginEnd end = Login(standIn, [&](TCloudLogin&, const QUrl&) { browsed = true; }, "");
+  EXPECT_FALSE(end.Token);
+  EXPECT_FALSE(browsed);
+  EXPECT_TRUE(end.Reason.contains(QString::fromStdString("[" + CloudEndpointSection(GetParam()) + "]")))
+      << end.Reason.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Services, CloudLoginTest, ::testing::ValuesIn(kCloudServices),

@@ -177,6 +177,12 @@ private slots:
     QPushButton* authorise = wizard.Button("btnCloudDropBox");
     QCOMPARE(authorise->toolTip(), QStringLiteral("Bitte autorisieren Sie Pakton vor der Verwendung!"));
 
+    // A service without a client id in the settings says so and opens nothing.
+    QTest::mouseClick(wizard.Button("btnCloudGoogleDrive"), Qt::LeftButton);
+    QCOMPARE(wizard.Boxes.Shown.back().Icon, TBoxIcon::biError);
+    QVERIFY(wizard.Boxes.Shown.back().Text.contains(QStringLiteral("[GDriveApp]")));
+    QVERIFY(!LoginDialog());
+
     // Cancelled in the waiting dialog: nothing is stored.
     const std::string before = ReadWholeFile(SettingsFile(wizard));
     QTest::mouseClick(authorise, Qt::LeftButton);
