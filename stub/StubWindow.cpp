@@ -272,6 +272,8 @@ void TStubWindow::SetVoiceNote(const TBytes& wave) {
 
 std::string TStubWindow::PasswordText() const { return FPassword->value(); }
 
+void TStubWindow::Run() { Fl::run(); }
+
 void TStubWindow::ShowCentred() {
   position((Fl::w() - w()) / 2, (Fl::h() - h()) / 2);
   show();

@@ -57,6 +57,8 @@ public:
   std::string PasswordText() const override;
   // Centred on the screen, above other windows.
   void ShowCentred();
+  // Until the last window of the program closes.
+  void Run();
 
   // TStubView
   void ShowBox(const std::string& text, const std::string& caption, TBoxKind kind) override;

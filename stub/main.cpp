@@ -26,7 +26,7 @@
 #include <FL/Fl.H>
 
 #include "StubWindow.h"
-#include "StubWindowDressing.h"
+#include "StubWindowRun.h"
 #include "StubX11.h"
 #endif
 
@@ -93,37 +93,17 @@ int RunTerminal(const std::filesystem::path& file, const std::vector<std::string
 }
 
 #ifdef PAKTON_STUB_WINDOW
-int RunPreview(const std::filesystem::path& themeFile, double dpi) {
-  TSDFThemeEx theme;
-  theme.ReadFromFile(themeFile);
-  TStubWindow window(ApplyLayout(theme.Layout(), dpi));
-  DressPreviewWindow(window, theme, theme.LogoFile());
-  window.ShowCentred();
-  window.StartPreview(PreviewStatusTexts(theme.Layout()));
-  return Fl::run();
-}
-
 int RunWindow(const std::filesystem::path& file, const std::vector<std::string>& args) {
   // One class for every window of the stub, so the desktop (and a test) can tell them.
   Fl_Window::default_xclass("paktonstub");
   const double dpi = ScreenDpi();
-  if (IsThemePreviewRequest(args) && std::filesystem::is_regular_file(args[1]))
-    return RunPreview(args[1], dpi);
-  TPackageSections sections;
-  const auto package = OpenPackageFile(file, sections);
-  if (!package) return 1;  // no package: end without a message
-  const TSDFLayoutEx& layout = package->Layout();
-  const auto getLang = [&layout](int index) { return GetLang(layout, index); };
-  const TWindowLook look = ApplyLayout(layout, dpi);
-
-  TStubWindow window(look);
-  Tfmmain form(window, *package, sections, getLang);
-  DressPackageWindow(window, form, look, layout, sections, OwnFile());
-  if (!form.Startup(args, ProposedTarget(look.Words, file).string())) return 1;
-  if (form.RunUnattended()) return form.ExitCode();
-  window.ShowCentred();
-  Fl::run();
-  return form.ExitCode();
+  if (IsThemePreviewRequest(args) && std::filesystem::is_regular_file(args[1])) {
+    TSDFThemeEx theme;
+    theme.ReadFromFile(args[1]);
+    RunPreviewWindow<TStubWindow>(theme, theme.LogoFile(), dpi);
+    return 0;
+  }
+  return RunPackageWindow<TStubWindow>(file, args, dpi, OwnFile());
 }
 #endif
 

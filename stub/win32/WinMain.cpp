@@ -12,7 +12,7 @@
 
 #include "StubCommandLine.h"
 #include "StubStartup.h"
-#include "StubWindowDressing.h"
+#include "StubWindowRun.h"
 #include "WinStubWindow.h"
 #include "platform/PathText.h"
 
@@ -46,44 +46,19 @@ double ScreenDpi() {
   return dpi > 0 ? dpi : kDesignDpi;
 }
 
-int RunPreview(const std::filesystem::path& themeFile, double dpi) {
-  TSDFThemeEx theme;
-  theme.ReadFromFile(themeFile);
-  TWinStubWindow window(ApplyLayout(theme.Layout(), dpi));
-  DressPreviewWindow(window, theme, PathFromUtf8(PathToUtf8(theme.LogoFile())));
-  window.ShowCentred();
-  window.StartPreview(PreviewStatusTexts(theme.Layout()));
-  window.Run();
-  return 0;
-}
-
-int RunPackage(const std::filesystem::path& file, const std::vector<std::string>& args, double dpi) {
-  TPackageSections sections;
-  const auto package = OpenPackageFile(file, sections);
-  if (!package) return 1;  // no package: end without a message
-  const TSDFLayoutEx& layout = package->Layout();
-  const auto getLang = [&layout](int index) { return GetLang(layout, index); };
-  const TWindowLook look = ApplyLayout(layout, dpi);
-
-  TWinStubWindow window(look);
-  Tfmmain form(window, *package, sections, getLang);
-  DressPackageWindow(window, form, look, layout, sections, OwnFile());
-  if (!form.Startup(args, PathToUtf8(ProposedTarget(look.Words, file)))) return 1;
-  if (form.RunUnattended()) return form.ExitCode();
-  window.ShowCentred();
-  window.Run();
-  return form.ExitCode();
-}
-
 int Run() {
   const std::vector<std::string> args = Arguments();
   const double dpi = ScreenDpi();
   std::error_code error;
-  if (IsThemePreviewRequest(args) && std::filesystem::is_regular_file(PathFromUtf8(args[1]), error))
-    return RunPreview(PathFromUtf8(args[1]), dpi);
+  if (IsThemePreviewRequest(args) && std::filesystem::is_regular_file(PathFromUtf8(args[1]), error)) {
+    TSDFThemeEx theme;
+    theme.ReadFromFile(PathFromUtf8(args[1]));
+    RunPreviewWindow<TWinStubWindow>(theme, PathFromUtf8(PathToUtf8(theme.LogoFile())), dpi);
+    return 0;
+  }
   const std::filesystem::path file =
       IsViewerFileArgument(args) ? std::filesystem::absolute(PathFromUtf8(args[0])) : OwnFile();
-  return RunPackage(file, args, dpi);
+  return RunPackageWindow<TWinStubWindow>(file, args, dpi, OwnFile());
 }
 
 }  // namespace

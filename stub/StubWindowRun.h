@@ -1,14 +1,17 @@
 #pragma once
-// What every front end of the stub puts into its window before showing it, for a package
-// and for a theme preview. The windows differ by platform but take the same calls.
+// What every front end of the stub does with its window, for a package and for a theme
+// preview. The windows differ by platform but take the same calls; Run() keeps the window
+// until the user is done.
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "StubStartup.h"
 #include "documents/USDFThemeEx.h"
 #include "look/LayoutLook.h"
 #include "platform/Files.h"
+#include "platform/PathText.h"
 #include "uSDFMain.h"
 
 namespace pakton {
@@ -17,11 +20,12 @@ inline constexpr const char* kPreviewNotice =
     "{\\rtf1{\\fonttbl{\\f0 Tahoma;}}{\\colortbl;\\red255\\green0\\blue0;}"
     "\\f0\\fs22\\b\\cf1 Vorschau! Zum Beenden OK oder Abbruch klicken!\\par}";
 
-// The theme's look with the preview's notice; a preview is known by the theme it shows.
-// logo: the theme's logo file in the platform's form.
+// The theme's look with the preview's notice and its status texts cycling; a preview is
+// known by the theme it shows. logo: the theme's logo file in the platform's form.
 template <class TWindow>
-void DressPreviewWindow(TWindow& window, const TSDFThemeEx& theme, const std::filesystem::path& logo) {
+void RunPreviewWindow(const TSDFThemeEx& theme, const std::filesystem::path& logo, double dpi) {
   const TSDFLayoutEx& layout = theme.Layout();
+  TWindow window(ApplyLayout(layout, dpi));
   window.SetCaptionBar(theme.UrlText(), theme.Url());
   window.SetTexts(ApplyMessageTable(layout));
   window.SetApplicationTitle(theme.ThemeName());
@@ -36,19 +40,24 @@ void DressPreviewWindow(TWindow& window, const TSDFThemeEx& theme, const std::fi
     }
   }
   window.SetInfoText(kPreviewNotice);
+  window.ShowCentred();
+  window.StartPreview({GetLang(layout, miDecrypting), GetLang(layout, miInitialising), GetLang(layout, miUnpacking),
+                       GetLang(layout, miPleaseWait)});
+  window.Run();
 }
 
-// The status texts a preview cycles through.
-inline std::vector<std::string> PreviewStatusTexts(const TSDFLayoutEx& layout) {
-  return {GetLang(layout, miDecrypting), GetLang(layout, miInitialising), GetLang(layout, miUnpacking),
-          GetLang(layout, miPleaseWait)};
-}
-
-// A package's window tied to its controller, with the package's texts, logo, voice note,
-// caption bar, info text and help address.
+// The package in file with its window, unless the arguments open it unattended; the exit
+// code. A file that holds no package ends without a message.
 template <class TWindow>
-void DressPackageWindow(TWindow& window, Tfmmain& form, const TWindowLook& look, const TSDFLayoutEx& layout,
-                        const TPackageSections& sections, const std::filesystem::path& ownFile) {
+int RunPackageWindow(const std::filesystem::path& file, const std::vector<std::string>& args, double dpi,
+                     const std::filesystem::path& ownFile) {
+  TPackageSections sections;
+  const auto package = OpenPackageFile(file, sections);
+  if (!package) return 1;
+  const TSDFLayoutEx& layout = package->Layout();
+  const TWindowLook look = ApplyLayout(layout, dpi);
+  TWindow window(look);
+  Tfmmain form(window, *package, sections, [&layout](int index) { return GetLang(layout, index); });
   window.SetController(form);
   form.SetShowExplorer(look.Words.Explore);
   form.SetAutoHints(!look.Words.NoAutoHelp);
@@ -59,6 +68,11 @@ void DressPackageWindow(TWindow& window, Tfmmain& form, const TWindowLook& look,
   window.SetCaptionBar(CaptionText(sections), sections.Url);
   window.SetInfoText(InfoTextOf(sections));
   window.SetHelpAddress(AddressOrEmpty(GetLang(layout, miHelpAddress)));
+  if (!form.Startup(args, PathToUtf8(ProposedTarget(look.Words, file)))) return 1;
+  if (form.RunUnattended()) return form.ExitCode();
+  window.ShowCentred();
+  window.Run();
+  return form.ExitCode();
 }
 
 }  // namespace pakton
