@@ -6,9 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include <cerrno>
 #include <chrono>
 #include <functional>
@@ -18,6 +15,7 @@
 
 #include "FileCallFaults.h"
 #include "Screenshot.h"
+#include "XWindowCapture.h"
 #include "StubPackageFile.h"
 #include "TestSupport.h"
 #include "XvfbServer.h"
@@ -662,22 +660,7 @@ protected:
   // The window's pixels as the X server holds them, read as any other program could.
   test::TScreenshot Capture() const {
     const std::string id = Xdotool({"search", "--onlyvisible", "--class", "paktonstub"});
-    const Window window = std::stoul(id.substr(0, id.find('\n')));
-    Display* display = XOpenDisplay(nullptr);
-    XWindowAttributes attributes{};
-    XGetWindowAttributes(display, window, &attributes);
-    test::TScreenshot shot{attributes.width, attributes.height};
-    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(shot.Width),
-                              static_cast<unsigned>(shot.Height), AllPlanes, ZPixmap);
-    for (int y = 0; image && y < shot.Height; ++y)
-      for (int x = 0; x < shot.Width; ++x) {
-        const unsigned long pixel = XGetPixel(image, x, y);
-        shot.Rgb.insert(shot.Rgb.end(), {static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8),
-                                         static_cast<uint8_t>(pixel)});
-      }
-    if (image) XDestroyImage(image);
-    XCloseDisplay(display);
-    return shot;
+    return test::CaptureXWindow(id.substr(0, id.find('\n')));
   }
 
   std::unique_ptr<test::TXvfbServer> Server;

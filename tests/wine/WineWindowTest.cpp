@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <future>
@@ -13,6 +10,7 @@
 #include <thread>
 
 #include "Screenshot.h"
+#include "XWindowCapture.h"
 #include "TestCertificates.h"
 #include "TestSupport.h"
 #include "XvfbServer.h"
@@ -111,24 +109,7 @@ protected:
     return false;
   }
 
-  static test::TScreenshot Capture(const std::string& id) {
-    Display* display = XOpenDisplay(nullptr);
-    const Window window = std::stoul(id);
-    XWindowAttributes attributes{};
-    XGetWindowAttributes(display, window, &attributes);
-    test::TScreenshot shot{attributes.width, attributes.height};
-    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(shot.Width),
-                              static_cast<unsigned>(shot.Height), AllPlanes, ZPixmap);
-    for (int y = 0; image && y < shot.Height; ++y)
-      for (int x = 0; x < shot.Width; ++x) {
-        const unsigned long pixel = XGetPixel(image, x, y);
-        shot.Rgb.insert(shot.Rgb.end(), {static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8),
-                                         static_cast<uint8_t>(pixel)});
-      }
-    if (image) XDestroyImage(image);
-    XCloseDisplay(display);
-    return shot;
-  }
+  static test::TScreenshot Capture(const std::string& id) { return test::CaptureXWindow(id); }
 
   // Escape closes the window; pressed again while the window may not have the keyboard yet.
   static TProcessResult CloseWithEscape(const std::string& window, std::future<TProcessResult>& run) {
