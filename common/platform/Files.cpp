@@ -69,8 +69,10 @@ void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
 }
 
 void ReplaceWholeFile(const std::filesystem::path& path, std::string_view bytes, mode_t newMode) {
+  // A link is replaced, not written through, so its target's mode is not the new file's.
   struct stat old {};
-  const mode_t mode = ::stat(path.c_str(), &old) == 0 ? old.st_mode & 07777 : newMode;
+  const bool keepMode = ::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  const mode_t mode = keepMode ? old.st_mode & 07777 : newMode;
   std::string temporary = path.string() + ".XXXXXX";
   TFileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
   if (!fd.IsOpen()) Fail("Cannot create", path);

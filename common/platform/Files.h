@@ -21,7 +21,7 @@ void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
 
 // Writes a temporary file beside path and renames it into place once it is complete, so a
 // reader sees the old contents or the new, never a part. An existing file keeps its mode;
-// a new one gets newMode.
+// a new one, or one that replaces a link, gets newMode.
 void ReplaceWholeFile(const std::filesystem::path& path, std::string_view bytes, mode_t newMode = 0644);
 
 // Gives the open file descriptor (named file, for errors) the mode a new file gets: 0644 less
