@@ -15,6 +15,7 @@
 
 #include "CreatorSandbox.h"
 #include "TestSupport.h"
+#include "QtScreenTest.h"
 #include "XvfbServer.h"
 #include "creator/FastRichEdit.h"
 #include "creator/FilesPage.h"
@@ -131,7 +132,7 @@ TEST_P(CreatorScreenTest, RenderedWithEveryControlInsideTheWindow) {
     }
   }
   const QImage picture = window.grab().toImage();
-  ASSERT_TRUE(picture.save(PathToQString(test::ProgramDir().parent_path() / view.File))) << view.File;
+  test::SaveInBuildFolder(picture, view.File);
 }
 
 // The rich-text editor as the info text opens it, with formatted text and a link.
@@ -150,7 +151,7 @@ TEST(CreatorScreen, RichTextEditorRendered) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
   QCoreApplication::processEvents();
   const QImage picture = editor.grab().toImage();
-  ASSERT_TRUE(picture.save(PathToQString(test::ProgramDir().parent_path() / "paktonpack-editor.png")));
+  test::SaveInBuildFolder(picture, "paktonpack-editor.png");
   EXPECT_TRUE(boxes.Shown.empty());
 }
 
@@ -165,13 +166,8 @@ INSTANTIATE_TEST_SUITE_P(Views, CreatorScreenTest, ::testing::ValuesIn(kViews),
 }  // namespace pakton
 
 int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();  // CTest asking for the names
-  pakton::test::TXvfbServer server(96);
-  qputenv("QT_QPA_PLATFORM", "xcb");
-  QApplication app(argc, argv);
-  QApplication::setApplicationDisplayName(QStringLiteral("Velmora Pakton"));
-  QApplication::setApplicationVersion(QStringLiteral("4.0.0"));
-  pakton::UseFallbackIconTheme();  // as the program does
-  return RUN_ALL_TESTS();
+  return pakton::test::RunScreenTests(argc, argv, [] {
+    QApplication::setApplicationVersion(QStringLiteral("4.0.0"));
+    pakton::UseFallbackIconTheme();  // as the program does
+  });
 }

@@ -15,6 +15,7 @@
 #include <map>
 
 #include "EditorUnderTest.h"
+#include "QtScreenTest.h"
 #include "XvfbServer.h"
 #include "editor/ColorSelector.h"
 #include "look/LayoutLook.h"
@@ -24,12 +25,6 @@ namespace pakton {
 namespace {
 
 using enum TWindowElement;
-
-std::filesystem::path BuildFolder() { return test::ProgramDir().parent_path(); }
-
-void Save(const QImage& image, const std::string& name) {
-  ASSERT_TRUE(image.save(PathToQString(BuildFolder() / name))) << name;
-}
 
 QColor Colour(TColor color) { return ToQColor(color); }
 
@@ -143,7 +138,7 @@ TEST_F(EditorScreenTest, TheViewerShowsTheThemeAsTheEditorMadeIt) {
   ASSERT_TRUE(E.Form->SaveTheme());
   const TRect ok = E.Form->Document().Bounds(weOKButton);
   ASSERT_EQ(ok.Left + ok.Width, kDesignWindow.Width);
-  Save(E.Form->grab().toImage(), "editor-made-theme.png");
+  test::SaveInBuildFolder(E.Form->grab().toImage(), "editor-made-theme.png");
 
   // The stub places the elements scaled to the screen, as the mock-up places them at 96 dpi.
   const TWindowLook look = ApplyLayout(E.Form->Document().Layout(), ScreenDpi());
@@ -154,7 +149,7 @@ TEST_F(EditorScreenTest, TheViewerShowsTheThemeAsTheEditorMadeIt) {
   const QImage stub = CaptureWhen(window, [&](const QImage& p) {
     return p.rect().contains(inOK) && p.pixelColor(inOK) == Colour(kOK) && p.pixelColor(2, 2) == Colour(kBar);
   });
-  Save(stub, "editor-made-theme-viewer.png");
+  test::SaveInBuildFolder(stub, "editor-made-theme-viewer.png");
   ASSERT_EQ(stub.size(), QSize(look.Width, look.Height));
 
   // The OK button at the window's right edge, in its colour; the background just left of it.
@@ -191,15 +186,15 @@ TEST_P(EditorWithShippedTheme, IsRenderedToAPicture) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(E.Form.get()));
   Click(weOKButton, Qt::LeftButton);  // with the selection frame on it
   const QImage layout = E.Form->grab().toImage();
-  Save(layout, "editor-" + name + ".png");
+  test::SaveInBuildFolder(layout, "editor-" + name + ".png");
   const QPoint bar = E.Mockup().mapTo(E.Form.get(), QPoint(kDesignWindow.Width / 2, 2));
   EXPECT_EQ(layout.pixelColor(bar), Colour(theme.Layout().lblCaptionBack));
 
   auto* pages = E.Form->findChild<QTabWidget*>(QStringLiteral("tabPages"));
   pages->setCurrentIndex(1);
-  Save(E.Form->grab().toImage(), "editor-" + name + "-logo.png");
+  test::SaveInBuildFolder(E.Form->grab().toImage(), "editor-" + name + "-logo.png");
   pages->setCurrentIndex(2);
-  Save(E.Form->grab().toImage(), "editor-" + name + "-messages.png");
+  test::SaveInBuildFolder(E.Form->grab().toImage(), "editor-" + name + "-messages.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedThemes, EditorWithShippedTheme,
@@ -208,12 +203,4 @@ INSTANTIATE_TEST_SUITE_P(ShippedThemes, EditorWithShippedTheme,
 }  // namespace
 }  // namespace pakton
 
-// The X server first, then Qt on it, then the tests.
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();  // CTest asking for the names
-  pakton::test::TXvfbServer server(96);
-  qputenv("QT_QPA_PLATFORM", "xcb");
-  QApplication app(argc, argv);
-  return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return pakton::test::RunScreenTests(argc, argv); }

@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include "EditorUnderTest.h"
+#include "QtScreenTest.h"
 #include "XvfbServer.h"
 #include "doubles/RecordingMessageBoxes.h"
 #include "editor/ColorSelector.h"
@@ -31,22 +32,6 @@ namespace pakton {
 namespace {
 
 const QColor kA(200, 40, 10), kB(20, 100, 240);
-
-std::filesystem::path BuildFolder() { return test::ProgramDir().parent_path(); }
-
-void Save(const QImage& image, const std::string& name) {
-  ASSERT_TRUE(image.save(PathToQString(BuildFolder() / name))) << name;
-}
-
-template <class TCondition>
-bool WaitFor(TCondition condition) {
-  const QDeadlineTimer deadline(20000);
-  while (!condition()) {
-    if (deadline.hasExpired()) return false;
-    QTest::qWait(20);
-  }
-  return true;
-}
 
 // A window without frame at a place of the screen, painted one colour or as a checkerboard
 // of single pixels (A where x + y is even).
@@ -85,11 +70,11 @@ TEST(ColorPicker, ReadsAPaintedColourAndTheAverageAroundIt) {
   TPaintedWindow solid(QRect(700, 600, 50, 40), known);
   TPaintedWindow board(QRect(300, 300, 40, 40), std::nullopt);
   TQVColorPicker picker;
-  ASSERT_TRUE(WaitFor([&] { return picker.SampleAt({725, 620}) && picker.Color() == known; }));
+  ASSERT_TRUE(test::WaitFor([&] { return picker.SampleAt({725, 620}) && picker.Color() == known; }));
   EXPECT_EQ(picker.Color2(), known);
 
   // At an A pixel: five A and four B around it.
-  ASSERT_TRUE(WaitFor([&] { return picker.SampleAt({310, 310}) && picker.Color() == kA; }));
+  ASSERT_TRUE(test::WaitFor([&] { return picker.SampleAt({310, 310}) && picker.Color() == kA; }));
   EXPECT_EQ(picker.Color2(), Average({kA, kA, kA, kA, kA, kB, kB, kB, kB}));
   ASSERT_TRUE(picker.SampleAt({311, 310}));
   EXPECT_EQ(picker.Color(), kB);
@@ -97,7 +82,7 @@ TEST(ColorPicker, ReadsAPaintedColourAndTheAverageAroundIt) {
 
   // In the screen's corner only four pixels exist.
   board.move(0, 0);
-  ASSERT_TRUE(WaitFor([&] { return picker.SampleAt({1, 1}) && picker.Color() == kA && picker.Color2() != known; }));
+  ASSERT_TRUE(test::WaitFor([&] { return picker.SampleAt({1, 1}) && picker.Color() == kA && picker.Color2() != known; }));
   ASSERT_TRUE(picker.SampleAt({0, 0}));
   EXPECT_EQ(picker.Color(), kA);
   EXPECT_EQ(picker.Color2(), Average({kA, kB, kB, kA}));
@@ -111,7 +96,7 @@ TEST(ColorPicker, FollowsThePointerWhileEnabled) {
   QCursor::setPos(930, 130);
   picker.SetEnabled(true);
   QSignalSpy ticks(&picker, &TQVColorPicker::OnTimer);
-  EXPECT_TRUE(WaitFor([&] { return ticks.count() > 0 && picker.Color() == known; }));
+  EXPECT_TRUE(test::WaitFor([&] { return ticks.count() > 0 && picker.Color() == known; }));
   picker.SetEnabled(false);
 }
 
@@ -150,27 +135,27 @@ TEST_F(EditorOnScreen, ThePipettesFillTheirColoursUntilAClickOrEscape) {
   Press("btnPipette", Qt::LeftButton);
   ASSERT_TRUE(pipette->Active());
   QCursor::setPos(1030, 730);
-  ASSERT_TRUE(WaitFor([&] { return left->Color() == ToTColor(first); }));
+  ASSERT_TRUE(test::WaitFor([&] { return left->Color() == ToTColor(first); }));
   EXPECT_EQ(background->Color(), ToTColor(first));
   RunXdotool({"click", "1"});
-  ASSERT_TRUE(WaitFor([&] { return !pipette->Active(); }));
+  ASSERT_TRUE(test::WaitFor([&] { return !pipette->Active(); }));
   QCursor::setPos(1130, 730);
   QTest::qWait(300);
   EXPECT_EQ(left->Color(), ToTColor(first));
 
   Press("btnPipette", Qt::RightButton);
-  ASSERT_TRUE(WaitFor([&] { return right->Color() == ToTColor(second); }));
+  ASSERT_TRUE(test::WaitFor([&] { return right->Color() == ToTColor(second); }));
   EXPECT_EQ(left->Color(), ToTColor(first));
   RunXdotool({"key", "Escape"});
-  ASSERT_TRUE(WaitFor([&] { return !pipette->Active(); }));
+  ASSERT_TRUE(test::WaitFor([&] { return !pipette->Active(); }));
 
   // The logo page's pipette fills only the background colour.
   Control<QTabWidget>("tabPages")->setCurrentIndex(1);
   Press("btnPipetteLogo", Qt::LeftButton);
   QCursor::setPos(1030, 730);
-  ASSERT_TRUE(WaitFor([&] { return background->Color() == ToTColor(first); }));
+  ASSERT_TRUE(test::WaitFor([&] { return background->Color() == ToTColor(first); }));
   RunXdotool({"click", "1"});
-  ASSERT_TRUE(WaitFor([&] { return !pipette->Active(); }));
+  ASSERT_TRUE(test::WaitFor([&] { return !pipette->Active(); }));
   EXPECT_EQ(right->Color(), ToTColor(second));
 }
 
@@ -205,18 +190,18 @@ TEST_F(EditorOnScreen, TheLogoPageAndItsDialogsAreRenderedToPictures) {
   Control<QTabWidget>("tabPages")->setCurrentIndex(1);
   E.Files->Answers = {PathToQString(file)};
   Control<QToolButton>("btnLogoOeffnen")->click();
-  Save(E.Form->grab().toImage(), "editor-logo-page.png");
+  test::SaveInBuildFolder(E.Form->grab().toImage(), "editor-logo-page.png");
   Control<TLogoPage>("pageLogo")->SetZoom(400);
-  Save(E.Form->grab().toImage(), "editor-logo-page-400.png");
+  test::SaveInBuildFolder(E.Form->grab().toImage(), "editor-logo-page-400.png");
   Control<QTabWidget>("tabPages")->setCurrentIndex(0);
-  Save(E.Form->grab().toImage(), "editor-logo-in-mockup.png");
+  test::SaveInBuildFolder(E.Form->grab().toImage(), "editor-logo-in-mockup.png");
 
   TfrmEffects effects(SampleLogo());
   effects.findChild<QListWidget*>(QStringLiteral("lbEffekte"))->setCurrentRow(5);
   effects.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&effects));
   EXPECT_EQ(effects.Effect(), TLogoEffect::leSepia);
-  Save(effects.grab().toImage(), "editor-logo-effects.png");
+  test::SaveInBuildFolder(effects.grab().toImage(), "editor-logo-effects.png");
 
   TfrmColors colors(SampleLogo());
   colors.findChild<QSlider*>(QStringLiteral("tbFarbton"))->setValue(120);
@@ -224,7 +209,7 @@ TEST_F(EditorOnScreen, TheLogoPageAndItsDialogsAreRenderedToPictures) {
   colors.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&colors));
   EXPECT_EQ(colors.Adjustment(), (TColorAdjustment{.Hue = 120, .Saturation = -40}));
-  Save(colors.grab().toImage(), "editor-logo-colors.png");
+  test::SaveInBuildFolder(colors.grab().toImage(), "editor-logo-colors.png");
 }
 
 // The build draws a 300 x 160 preview beside each shipped theme; the selection shows it.
@@ -249,29 +234,21 @@ TEST(ShippedThemePreviews, AreMadeByTheBuildAndShownByTheSelection) {
     ++count;
   }
   EXPECT_EQ(count, 4);
-  Save(sheet, "theme-previews.png");
+  test::SaveInBuildFolder(sheet, "theme-previews.png");
 
   test::TRecordingMessageBoxes boxes;
   TfmThemeSelect dialog(boxes);
   dialog.SetDirectory(PathToQString(themes));
   dialog.show();
   auto* preview = dialog.findChild<QLabel*>(QStringLiteral("imgPreview"));
-  ASSERT_TRUE(WaitFor([&] { return !preview->pixmap().isNull(); }));
+  ASSERT_TRUE(test::WaitFor([&] { return !preview->pixmap().isNull(); }));
   const QString chosen = dialog.SelectedTheme();
   const QImage expected(QFileInfo(chosen).path() + QLatin1Char('/') + QFileInfo(chosen).completeBaseName() + ".jpg");
   EXPECT_EQ(preview->pixmap().toImage().convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
-  Save(dialog.grab().toImage(), "theme-select-shipped.png");
+  test::SaveInBuildFolder(dialog.grab().toImage(), "theme-select-shipped.png");
 }
 
 }  // namespace
 }  // namespace pakton
 
-// The X server first, then Qt on it, then the tests.
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();  // CTest asking for the names
-  pakton::test::TXvfbServer server(96);
-  qputenv("QT_QPA_PLATFORM", "xcb");
-  QApplication app(argc, argv);
-  return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return pakton::test::RunScreenTests(argc, argv); }

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "TestSupport.h"
+#include "QtScreenTest.h"
 #include "XvfbServer.h"
 #include "doubles/RecordingMessageBoxes.h"
 #include "documents/USDFThemeEx.h"
@@ -33,23 +34,6 @@ namespace pakton {
 namespace {
 
 const char* const kShippedThemes[] = {"Abendrot", "Ozean", "Standard", "Wald"};
-
-std::filesystem::path BuildFolder() { return test::ProgramDir().parent_path(); }
-
-void Save(const QImage& image, const std::string& name) {
-  ASSERT_TRUE(image.save(PathToQString(BuildFolder() / name))) << name;
-}
-
-// Runs the event loop until condition holds (at most half a minute).
-template <class TCondition>
-bool WaitFor(TCondition condition) {
-  const QDeadlineTimer deadline(30000);
-  while (!condition()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
 
 // The stub window's pixels once it is on the screen and drawn; reading them is a round trip
 // behind every drawing request sent.
@@ -124,16 +108,16 @@ TEST(ScreenTest, SelectionDialogWithTheShippedThemes) {
   bool filled = false;
   QObject::connect(&dialog, &TfmThemeSelect::Filled, [&filled] { filled = true; });
   dialog.show();
-  ASSERT_TRUE(WaitFor([&] { return filled && dialog.isVisible(); }));
+  ASSERT_TRUE(test::WaitFor([&] { return filled && dialog.isVisible(); }));
   auto* list = dialog.findChild<QListWidget*>(QStringLiteral("AdvSearchList1"));
   EXPECT_EQ(list->count(), 8);  // four groups of one theme each
   EXPECT_EQ(dialog.SelectedTheme(), PathToQString(ThemesFolder() / "Abendrot.tsd"));
-  Save(dialog.grab().toImage(), "gui-theme-select.png");
+  test::SaveInBuildFolder(dialog.grab().toImage(), "gui-theme-select.png");
 
   QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("SearchBox1")), QStringLiteral("a"));
   QTest::keyClick(dialog.findChild<QLineEdit*>(QStringLiteral("SearchBox1")), Qt::Key_Down);
   EXPECT_EQ(dialog.SelectedTheme(), PathToQString(ThemesFolder() / "Ozean.tsd"));
-  Save(dialog.grab().toImage(), "gui-theme-select-filter.png");
+  test::SaveInBuildFolder(dialog.grab().toImage(), "gui-theme-select-filter.png");
 }
 
 class PainterAgainstStub : public ::testing::TestWithParam<const char*> {};
@@ -163,8 +147,8 @@ TEST_P(PainterAgainstStub, FillColoursAgreeAtEveryElement) {
   painter.Content.CaptionText = ToQString(theme.UrlText());
   painter.Content.Logo = QImage(PathToQString(logo));
   const QImage mockup = painter.Render();
-  Save(stub, "gui-compare-" + name + "-stub.png");
-  Save(mockup, "gui-compare-" + name + "-mockup.png");
+  test::SaveInBuildFolder(stub, "gui-compare-" + name + "-stub.png");
+  test::SaveInBuildFolder(mockup, "gui-compare-" + name + "-mockup.png");
 
   ASSERT_EQ(stub.size(), mockup.size());
   for (const TSample& sample : Samples(painter.Look())) {
@@ -179,13 +163,4 @@ INSTANTIATE_TEST_SUITE_P(ShippedThemes, PainterAgainstStub, ::testing::ValuesIn(
 }  // namespace
 }  // namespace pakton
 
-// The X server first, then Qt on it, then the tests.
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();  // CTest asking for the names
-  pakton::test::TXvfbServer server(96);
-  qputenv("QT_QPA_PLATFORM", "xcb");
-  QApplication app(argc, argv);
-  QApplication::setApplicationDisplayName(QStringLiteral("Velmora Pakton"));
-  return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return pakton::test::RunScreenTests(argc, argv); }
