@@ -57,6 +57,10 @@ void TCloudDelivery::Cancel() {
 
 void TCloudDelivery::Login() {
   FLoggedIn = true;
+  if (const std::string missing = MissingClientIdText(FSetup.Service, FEndpoints); !missing.empty()) {
+    Finish({TCloudUploadResult::TState::usFailed, {}, QString::fromStdString(missing)});
+    return;
+  }
   FLogin = std::make_unique<TCloudLogin>(FSetup.Service, FEndpoints, *FSetup.Network);
   connect(FLogin.get(), &TCloudLogin::Finished, this,
           [this](const std::optional<TCloudToken>& token, const QString& reason) {

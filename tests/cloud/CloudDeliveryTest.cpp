@@ -164,5 +164,15 @@ TEST_F(CloudDeliveryTest, AbortedLoginChangesNothing) {
   EXPECT_EQ(SettingsText(), before);
 }
 
+// A build without the service's client id: the run says why, and no login window opens.
+TEST_F(CloudDeliveryTest, WithoutAClientIdTheUploadFailsAtOnceWithTheReason) {
+  Dir.Write("settings.ini", "[Settings]\r\nHideDelay=5\r\n");
+  const TDeliveryEnd end = Deliver(Package(1000), true, Browser());
+  EXPECT_EQ(end.Result.State, TCloudUploadResult::TState::usFailed);
+  EXPECT_EQ(end.Logins, 0);
+  EXPECT_TRUE(end.Log.contains("Fehler: Übertragung in die Cloud nicht erfolgt!"));
+  EXPECT_TRUE(end.Log.join('\n').contains("[DropboxApp]")) << end.Log.join('\n').toStdString();
+}
+
 }  // namespace
 }  // namespace pakton
