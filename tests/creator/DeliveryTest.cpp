@@ -88,6 +88,15 @@ TEST(QrCode, ZbarReadsTheLinkBack) {
   // The second picture took a free name beside the first.
   EXPECT_TRUE(fs::exists(dir / "paket.png"));
   EXPECT_TRUE(fs::exists(dir / "paket_1.png"));
+
+  // The picture the result page shows, written as a plain PPM file.
+  const TQrBitmap bitmap = QrCodeBitmap(kLink);
+  ASSERT_EQ(bitmap.Rgb.size(), size_t(bitmap.Width) * size_t(bitmap.Height) * 3);
+  const std::string ppm = "P6\n" + std::to_string(bitmap.Width) + " " + std::to_string(bitmap.Height) + "\n255\n" +
+                          std::string(bitmap.Rgb.begin(), bitmap.Rgb.end());
+  const fs::path shown = dir.Write("shown.ppm", ppm);
+  const TProcessResult read = RunProcess({"zbarimg", "--raw", "-q", shown.string()});
+  EXPECT_EQ(read.Out, std::string(kLink) + "\n") << read.Err;
 }
 
 TEST(UsageLog, DayNumbersInLocalTimeWithTheUsersSeparator) {
