@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -38,11 +39,8 @@ std::string RandomSuffix() {
 
 std::string DescriptorLink(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
-// A file without a name can be linked only through /proc.
-bool CanLinkUnnamed() {
-  static const bool can = ::access("/proc/self/fd", X_OK) == 0;
-  return can;
-}
+// A file without a name can be linked only through /proc; once that failed, files get names.
+std::atomic<bool> gLinkUnnamed{::access("/proc/self/fd", X_OK) == 0};
 
 }  // namespace
 
@@ -58,8 +56,9 @@ struct TPendingFile::TState {
   }
 
   void OpenUnnamed() {
-    if (!CanLinkUnnamed()) return;
-    File.Reset(::open(Target.parent_path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644));
+    if (!gLinkUnnamed) return;
+    // Readable too, so that it can still be copied should the link fail.
+    File.Reset(::open(Target.parent_path().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644));
   }
   void OpenNamed() {
     TTempFile named(TemporaryPrefix(Target), Target.parent_path());
@@ -70,17 +69,47 @@ struct TPendingFile::TState {
     GiveNewFileMode(File.Get(), Temporary);
   }
 
-  // A file took the name meanwhile: link under a free temporary name and rename over it.
+  bool Link(const std::filesystem::path& name) const {
+    return ::linkat(AT_FDCWD, DescriptorLink(File.Get()).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  }
+
+  // A file is at the target: link under a free temporary name, to be renamed over it.
   void LinkOver() {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
       std::filesystem::path name = Target.parent_path() / (TemporaryPrefix(Target) + RandomSuffix());
-      if (::linkat(AT_FDCWD, DescriptorLink(File.Get()).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      if (Link(name)) {
         Temporary = std::move(name);
         return;
       }
-      if (errno != EEXIST) break;
+      if (errno != EEXIST) return;
     }
-    Fail("Cannot create", Target);
+  }
+
+  // Links do not work here (a restricted /proc): the contents go to a named file instead.
+  void NameByCopy() {
+    gLinkUnnamed = false;
+    const TFileDescriptor unnamed(File.Release());
+    OpenNamed();
+    char buffer[64 * 1024];
+    for (off_t at = 0;;) {
+      const ssize_t n = ::pread(unnamed.Get(), buffer, sizeof buffer, at);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) Fail("Cannot read", Target);
+      if (n == 0) return;
+      WriteAll(buffer, static_cast<size_t>(n));
+      at += n;
+    }
+  }
+
+  void WriteAll(const void* buffer, size_t count) {
+    const auto* bytes = static_cast<const char*>(buffer);
+    while (count > 0) {
+      const ssize_t n = ::write(File.Get(), bytes, count);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) Fail("Cannot write", Temporary.empty() ? Target : Temporary);
+      bytes += n;
+      count -= static_cast<size_t>(n);
+    }
   }
 };
 
@@ -92,29 +121,19 @@ TPendingFile::TPendingFile(std::filesystem::path target) : F(std::make_unique<TS
 
 TPendingFile::~TPendingFile() = default;
 
-void TPendingFile::Write(const void* buffer, size_t count) {
-  const auto* bytes = static_cast<const char*>(buffer);
-  while (count > 0) {
-    const ssize_t n = ::write(F->File.Get(), bytes, count);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) Fail("Cannot write", F->Temporary.empty() ? F->Target : F->Temporary);
-    bytes += n;
-    count -= static_cast<size_t>(n);
-  }
-}
+void TPendingFile::Write(const void* buffer, size_t count) { F->WriteAll(buffer, count); }
 
 void TPendingFile::Place() {
   if (F->Temporary.empty()) {
-    if (::linkat(AT_FDCWD, DescriptorLink(F->File.Get()).c_str(), AT_FDCWD, F->Target.c_str(), AT_SYMLINK_FOLLOW) ==
-        0) {
+    if (F->Link(F->Target)) {
       if (F->File.CloseWritten()) return;
       const int error = errno;
       ::unlink(F->Target.c_str());
       errno = error;
       Fail("Cannot write", F->Target);
     }
-    if (errno != EEXIST) Fail("Cannot create", F->Target);
-    F->LinkOver();
+    if (errno == EEXIST) F->LinkOver();
+    if (F->Temporary.empty()) F->NameByCopy();
   }
   if (!F->File.CloseWritten()) Fail("Cannot write", F->Temporary);
   ReplaceFile(F->Temporary, F->Target);
