@@ -17,8 +17,11 @@ namespace pakton {
 
 namespace {
 
+// Three pixels to a module: small enough for the page, still read from the screen.
+constexpr int kShownPixelsPerModule = 3;
+
 QPixmap QrPixmap(const QString& link) {
-  const TQrBitmap bitmap = QrCodeBitmap(ToUtf8(link));
+  const TQrBitmap bitmap = QrCodeBitmap(ToUtf8(link), kShownPixelsPerModule);
   const QImage image(bitmap.Rgb.data(), bitmap.Width, bitmap.Height, bitmap.Width * 3, QImage::Format_RGB888);
   return QPixmap::fromImage(image.copy());
 }

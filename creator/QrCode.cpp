@@ -20,7 +20,7 @@ struct TSymbolDeleter {
 
 using TSymbol = std::unique_ptr<zint_symbol, TSymbolDeleter>;
 
-TSymbol NewQrSymbol() {
+TSymbol NewQrSymbol(float pixelsPerModule = kPixelsPerModule) {
   TSymbol symbol(ZBarcode_Create());
   if (!symbol) throw EQrCodeError("QR-Code: kein Speicher");
   symbol->symbology = BARCODE_QRCODE;
@@ -29,7 +29,7 @@ TSymbol NewQrSymbol() {
   symbol->whitespace_width = kQuietModules;
   symbol->whitespace_height = kQuietModules;
   symbol->output_options = BARCODE_NO_QUIET_ZONES;  // exactly the four modules above
-  symbol->scale = kPixelsPerModule / 2;
+  symbol->scale = pixelsPerModule / 2;
   return symbol;
 }
 
@@ -49,8 +49,8 @@ void SaveQrCodePng(const std::string& text, const std::filesystem::path& file) {
   CheckResult(ZBarcode_Encode_and_Print(symbol.get(), Bytes(text), static_cast<int>(text.size()), 0), *symbol);
 }
 
-TQrBitmap QrCodeBitmap(const std::string& text) {
-  const TSymbol symbol = NewQrSymbol();
+TQrBitmap QrCodeBitmap(const std::string& text, int pixelsPerModule) {
+  const TSymbol symbol = NewQrSymbol(float(pixelsPerModule));
   CheckResult(ZBarcode_Encode_and_Buffer(symbol.get(), Bytes(text), static_cast<int>(text.size()), 0), *symbol);
   TQrBitmap bitmap{symbol->bitmap_width, symbol->bitmap_height, {}};
   bitmap.Rgb.assign(symbol->bitmap, symbol->bitmap + size_t(bitmap.Width) * size_t(bitmap.Height) * 3);

@@ -20,13 +20,14 @@ public:
 // be made or written.
 void SaveQrCodePng(const std::string& text, const std::filesystem::path& file);
 
-// The same picture in memory, three bytes (red, green, blue) per pixel, row by row.
+// The same picture in memory, three bytes (red, green, blue) per pixel, row by row, with
+// pixelsPerModule (an even number, or 3) to a module.
 struct TQrBitmap {
   int Width = 0;
   int Height = 0;
   std::vector<uint8_t> Rgb;
 };
-TQrBitmap QrCodeBitmap(const std::string& text);
+TQrBitmap QrCodeBitmap(const std::string& text, int pixelsPerModule = 4);
 
 // Next to output: its name with ".png", or with "_1.png", "_2.png", ... when taken.
 std::filesystem::path FreeQrCodePath(const std::filesystem::path& output);

@@ -90,7 +90,7 @@ TEST(QrCode, ZbarReadsTheLinkBack) {
   EXPECT_TRUE(fs::exists(dir / "paket_1.png"));
 
   // The picture the result page shows, written as a plain PPM file.
-  const TQrBitmap bitmap = QrCodeBitmap(kLink);
+  const TQrBitmap bitmap = QrCodeBitmap(kLink, 3);
   ASSERT_EQ(bitmap.Rgb.size(), size_t(bitmap.Width) * size_t(bitmap.Height) * 3);
   const std::string ppm = "P6\n" + std::to_string(bitmap.Width) + " " + std::to_string(bitmap.Height) + "\n255\n" +
                           std::string(bitmap.Rgb.begin(), bitmap.Rgb.end());
