@@ -16,15 +16,7 @@ namespace fs = std::filesystem;
 
 class CmdlineSigning : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    Certs = new test::TTempDir;
-    const std::string failure = test::MakeTestCertificates(*Certs);
-    ASSERT_EQ(failure, "");
-  }
-  static void TearDownTestSuite() {
-    delete Certs;
-    Certs = nullptr;
-  }
+  static void SetUpTestSuite() { ASSERT_EQ(test::SharedTestCertificatesFailure(), ""); }
 
   CmdlineSigning() {
     Dir.Write("src/a.txt", "Hallo aus dem Paket\n");
@@ -35,7 +27,7 @@ protected:
 
   TProcessOptions Options() const {
     return {.Environment = {{"PAKTON_COMMON_APPDATA", (Dir / "common").string()},
-                            {"PAKTON_SYSCONF_DIR", (*Certs / "sysconf").string()},
+                            {"PAKTON_SYSCONF_DIR", (Certs() / "sysconf").string()},
                             {"XDG_CONFIG_HOME", (Dir / "config").string()},
                             {"XDG_DATA_HOME", (Dir / "data").string()},
                             {"DISPLAY", ""},
@@ -56,9 +48,9 @@ protected:
     return RunProcess({test::ProgramPath("paktonsign").string(), "--verify", package.string()}, Options()).ExitCode;
   }
 
-  std::string Cert(const char* name) const { return (*Certs / name).string(); }
+  std::string Cert(const char* name) const { return (Certs() / name).string(); }
 
-  static inline test::TTempDir* Certs = nullptr;
+  static const test::TTempDir& Certs() { return test::SharedTestCertificates(); }
   test::TTempDir Dir;
 };
 

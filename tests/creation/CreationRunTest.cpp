@@ -254,21 +254,13 @@ TEST_F(CreationRunTest, WriterValidationFailurePassesThrough) {
 
 class SigningCreationRunTest : public CreationRunTest {
 protected:
-  static void SetUpTestSuite() {
-    Certs = new test::TTempDir;
-    const std::string failure = test::MakeTestCertificates(*Certs);
-    ASSERT_EQ(failure, "");
-  }
-  static void TearDownTestSuite() {
-    delete Certs;
-    Certs = nullptr;
-  }
+  static void SetUpTestSuite() { ASSERT_EQ(test::SharedTestCertificatesFailure(), ""); }
 
   TCreationInputs SignedRun(TPasswordPlan plan, const char* key = "signer.key") const {
     TCreationInputs inputs = ThemeRun(std::move(plan));
     // A file shorter than the window searched for the end marker counts as no package.
     inputs.Extractor = Dir.Write("big-stub.bin", test::PseudoRandomBytes(150000, 9));
-    inputs.Signer = TSignerIdentity{.Cert = *Certs / "signer.pem", .Key = *Certs / key};
+    inputs.Signer = TSignerIdentity{.Cert = Certs() / "signer.pem", .Key = Certs() / key};
     return inputs;
   }
 
@@ -277,7 +269,7 @@ protected:
     return check.Intact() && check.Signer == "Anna Beispiel";
   }
 
-  static inline test::TTempDir* Certs = nullptr;
+  static const test::TTempDir& Certs() { return test::SharedTestCertificates(); }
 };
 
 TEST_F(SigningCreationRunTest, EveryPackageOfASeriesIsSignedBeforeItsArchiveStep) {

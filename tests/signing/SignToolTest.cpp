@@ -59,28 +59,20 @@ constexpr const char* kPassPhrase = test::kTestPassPhrase;
 
 class SignTool : public testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    Dir = new test::TTempDir;
-    const std::string failure = test::MakeTestCertificates(*Dir);
-    ASSERT_EQ(failure, "");
-  }
-  static void TearDownTestSuite() {
-    delete Dir;
-    Dir = nullptr;
-  }
+  static void SetUpTestSuite() { ASSERT_EQ(test::SharedTestCertificatesFailure(), ""); }
 
   // A package of its own content, with a stub large enough for the end search.
   std::filesystem::path MakePackage(const std::string& name, uint64_t seed) {
     test::THandMadePackage package;
     package.Stub = test::PseudoRandomBytes(150000, seed);
-    const auto file = *Dir / name;
+    const auto file = Dir() / name;
     WriteFile(file, package.Bytes());
     ::chmod(file.c_str(), 0755);
     return file;
   }
 
   TRun Sign(const std::filesystem::path& package, const std::string& identity) {
-    return RunShell("cd " + Quote(Dir->Path()) + " && " + Quote(test::ProgramPath("paktonsign")) + " " + identity +
+    return RunShell("cd " + Quote(Dir().Path()) + " && " + Quote(test::ProgramPath("paktonsign")) + " " + identity +
                " " + Quote(package));
   }
   TRun Verify(const std::filesystem::path& package) {
@@ -91,14 +83,14 @@ protected:
   std::filesystem::path MakeWindowsPackage(const std::string& name, const std::string& stub) {
     test::THandMadePackage package;
     package.Stub = stub;
-    const auto file = *Dir / name;
+    const auto file = Dir() / name;
     WriteFile(file, package.Bytes());
     ::chmod(file.c_str(), 0755);
     return file;
   }
 
-  static inline test::TTempDir* Dir = nullptr;
-  test::TScopedEnv FSysconf{"PAKTON_SYSCONF_DIR", (*Dir / "sysconf").string()};
+  static const test::TTempDir& Dir() { return test::SharedTestCertificates(); }
+  test::TScopedEnv FSysconf{"PAKTON_SYSCONF_DIR", (Dir() / "sysconf").string()};
 };
 
 const std::string kIdentities[] = {
@@ -157,7 +149,7 @@ TEST_F(SignTool, ChangedOrForeignSignaturesAreInvalid) {
       {"300 bytes that are no signature", unsignedBytes + std::string(300, 'x')},
   };
   for (const auto& item : cases) {
-    const auto file = *Dir / "tampered.exe";
+    const auto file = Dir() / "tampered.exe";
     WriteFile(file, item.Bytes);
     const TRun check = Verify(file);
     EXPECT_EQ(check.Exit, 3) << item.Name << "\n" << check.Output;
@@ -194,7 +186,7 @@ TEST_F(SignTool, SigningAgainReplacesTheBlock) {
 TEST_F(SignTool, FailuresLeaveThePackageAlone) {
   const auto package = MakePackage("kept.exe", 7);
   const std::string before = ReadFile(package);
-  WriteFile(*Dir / "wrong.txt", "falsch\n");
+  WriteFile(Dir() / "wrong.txt", "falsch\n");
   const struct {
     const char* Identity;
     int Exit;
@@ -214,7 +206,7 @@ TEST_F(SignTool, FailuresLeaveThePackageAlone) {
   }
   EXPECT_EQ(ReadFile(package), before);
   size_t files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(Dir->Path()))
+  for (const auto& entry : std::filesystem::directory_iterator(Dir().Path()))
     files += entry.path().filename().string().starts_with("kept.exe");
   EXPECT_EQ(files, 1u);
   EXPECT_EQ(Sign(package, "").Exit, 1);
@@ -243,7 +235,7 @@ TEST_F(SignTool, WindowsPackagesGetAuthenticodeOverTheirData) {
     GTEST_SKIP() << "needs the Windows stub and osslsigncode";
   const std::string stub = ReadFile(stubFile);
   const auto osslVerify = [](const std::filesystem::path& package) {
-    return RunShell("osslsigncode verify -CAfile " + Quote(*Dir / "ca.pem") + " -in " + Quote(package));
+    return RunShell("osslsigncode verify -CAfile " + Quote(Dir() / "ca.pem") + " -in " + Quote(package));
   };
   for (const auto& identity : kIdentities) {
     const auto package = MakeWindowsPackage("w.exe", stub);
@@ -269,12 +261,12 @@ TEST_F(SignTool, WindowsPackagesGetAuthenticodeOverTheirData) {
         << verdict.Output;
   }
 
-  const auto package = *Dir / "w.exe";
+  const auto package = Dir() / "w.exe";
   std::string changed = ReadFile(package);
   changed[stub.size() + 10] = static_cast<char>(changed[stub.size() + 10] ^ 0x5a);
-  WriteFile(*Dir / "changed.exe", changed);
-  EXPECT_NE(osslVerify(*Dir / "changed.exe").Exit, 0) << "a changed payload byte";
-  EXPECT_EQ(Verify(*Dir / "changed.exe").Exit, 3);
+  WriteFile(Dir() / "changed.exe", changed);
+  EXPECT_NE(osslVerify(Dir() / "changed.exe").Exit, 0) << "a changed payload byte";
+  EXPECT_EQ(Verify(Dir() / "changed.exe").Exit, 3);
   EXPECT_EQ(Verify(MakeWindowsPackage("plain.exe", stub)).Exit, 2);
 
   ASSERT_EQ(Sign(package, kIdentities[0]).Exit, 0);

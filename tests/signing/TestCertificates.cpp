@@ -33,4 +33,22 @@ std::string MakeTestCertificates(const TTempDir& dir) {
   return {};
 }
 
+namespace {
+
+struct TSharedCertificates {
+  TTempDir Dir;
+  std::string Failure = MakeTestCertificates(Dir);
+};
+
+TSharedCertificates& Shared() {
+  static TSharedCertificates certificates;
+  return certificates;
+}
+
+}  // namespace
+
+const TTempDir& SharedTestCertificates() { return Shared().Dir; }
+
+const std::string& SharedTestCertificatesFailure() { return Shared().Failure; }
+
 }  // namespace pakton::test

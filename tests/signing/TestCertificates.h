@@ -15,4 +15,9 @@ inline constexpr const char* kTestPassPhrase = "Geheim-Passphrase-77";
 // Empty on success, else the failed step and its output.
 std::string MakeTestCertificates(const TTempDir& dir);
 
+// For a test suite: the certificates made at the first call, in a folder kept until the
+// program ends, and why making them failed (empty when they were made).
+const TTempDir& SharedTestCertificates();
+const std::string& SharedTestCertificatesFailure();
+
 }  // namespace pakton::test
