@@ -18,6 +18,7 @@ TMailPanel::TMailPanel(const TCreatorSession& session, TCreatorServices& service
     : QWidget(parent), FSession(session), FServices(services) {
   setObjectName(QStringLiteral("pnlMail"));
   auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
   auto* fields = new QFormLayout;
   edtAn = NewLineEdit(this, "edtAn");
   edtCC = NewLineEdit(this, "edtCC");
@@ -32,6 +33,7 @@ TMailPanel::TMailPanel(const TCreatorSession& session, TCreatorServices& service
   layout->addLayout(fields);
   memMailText = new QPlainTextEdit(this);
   memMailText->setObjectName(QStringLiteral("memMailText"));
+  memMailText->setMinimumHeight(4 * memMailText->fontMetrics().lineSpacing());  // four lines, so the step fits its window
   layout->addWidget(memMailText, 1);
   auto* warning = new QLabel(QStringLiteral("Dieser Text wird als E-Mail Text verschickt. Er ist unverschlüsselt!"), this);
   warning->setStyleSheet(QStringLiteral("color: #d01010;"));

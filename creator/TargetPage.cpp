@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QFormLayout>
 #include <QVBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
@@ -59,13 +58,16 @@ TTargetPage::TTargetPage(const TCreatorSession& session, TCreatorServices& servi
   choices->addWidget(rbAbsolut);
   choices->addStretch(1);
   layout->addLayout(choices, 2, 0, 1, 2);
-  layout->addWidget(BuildRecipientSystems(), 3, 0, 1, 2);
-  layout->addWidget(BuildOutputForms(), 4, 0, 1, 2);
+  // The two short choices side by side, so the page keeps its height with the mail panel open.
+  auto* forms = new QHBoxLayout;
+  forms->addWidget(BuildRecipientSystems());
+  forms->addWidget(BuildOutputForms(), 1);
+  layout->addLayout(forms, 3, 0, 1, 4);
   FCloud = new TCloudChoice(this);
-  layout->addWidget(FCloud, 5, 0, 1, 2);
-  layout->addWidget(BuildMail(), 6, 0, 1, 4);
+  layout->addWidget(FCloud, 4, 0, 1, 4);
+  layout->addWidget(BuildMail(), 5, 0, 1, 4);
   layout->setColumnStretch(1, 1);
-  layout->setRowStretch(7, 1);
+  layout->setRowStretch(6, 1);
   PathInfoToggled(false);
 
   FBlink->setInterval(kBlinkMilliseconds);
@@ -179,21 +181,24 @@ QWidget* TTargetPage::BuildMail() {
   btnMailBearbeiten = NewButton(box, "btnMailBearbeiten", "E-Mail bearbeiten");
   gbMailInfo = new QGroupBox(QStringLiteral("E-Mail Information"), box);
   gbMailInfo->setObjectName(QStringLiteral("gbMailInfo"));
-  auto* info = new QFormLayout(gbMailInfo);
-  lblEmpfaenger = new QLabel(gbMailInfo);
-  lblEmpfaenger->setObjectName(QStringLiteral("lblEmpfaenger"));
-  lblBetreff = new QLabel(gbMailInfo);
-  lblBetreff->setObjectName(QStringLiteral("lblBetreff"));
-  lblText = new QLabel(gbMailInfo);
-  lblText->setObjectName(QStringLiteral("lblText"));
-  info->addRow(QStringLiteral("Empfänger vorhanden?"), lblEmpfaenger);
-  info->addRow(QStringLiteral("Betreff vorhanden?"), lblBetreff);
-  info->addRow(QStringLiteral("Text vorhanden?"), lblText);
+  auto* info = new QHBoxLayout(gbMailInfo);
+  const auto answer = [this, info](const char* name, const char* question) {
+    info->addWidget(new QLabel(QString::fromUtf8(question), gbMailInfo));
+    auto* label = new QLabel(gbMailInfo);
+    label->setObjectName(QString::fromLatin1(name));
+    info->addWidget(label);
+    info->addSpacing(16);
+    return label;
+  };
+  lblEmpfaenger = answer("lblEmpfaenger", "Empfänger vorhanden?");
+  lblBetreff = answer("lblBetreff", "Betreff vorhanden?");
+  lblText = answer("lblText", "Text vorhanden?");
+  info->addStretch(1);
   FMailPanel = new TMailPanel(FSession, FServices, box);
   FMailPanel->hide();
   layout->addWidget(cbSendMail, 0, 0);
   layout->addWidget(btnMailBearbeiten, 0, 1);
-  layout->addWidget(gbMailInfo, 1, 0, 1, 2);
+  layout->addWidget(gbMailInfo, 1, 0, 1, 3);
   layout->addWidget(FMailPanel, 2, 0, 1, 3);
   layout->setColumnStretch(2, 1);
   gbMailInfo->hide();

@@ -40,6 +40,7 @@ struct TView {
   int Tab;   // on the settings and on the theme page
   bool WithFiles = false;  // a list of files of several kinds, one marked to execute
   bool WithPasswords = false;  // a typed password rated beside a generated list
+  bool WithMail = false;       // the mail to send, its panel open
 };
 
 // Files of several kinds for the list, the last one to execute.
@@ -78,6 +79,7 @@ const TView kViews[] = {
     {"paktonpack-theme-voicenote.png", false, false, wsTheme, 1, true},
     {"paktonpack-theme-question.png", false, false, wsTheme, 2, true},
     {"paktonpack-name.png", false, false, wsTarget, 0, true},
+    {"paktonpack-name-mail.png", false, false, wsTarget, 0, true, false, true},
     {"paktonpack-message.png", false, false, wsEncryptedMessage, 0, true},
     {"paktonpack-password.png", false, false, wsPasswort, 0, true, true},
 };
@@ -118,6 +120,10 @@ TEST_P(CreatorScreenTest, RenderedWithEveryControlInsideTheWindow) {
     dialogs.Answers.push_back(std::nullopt);  // the offer to save the generated list
     window.findChild<QAbstractButton*>(QStringLiteral("btnGenerateList"))->click();
     QTest::keyClicks(window.findChild<QLineEdit*>(QStringLiteral("edtpwd")), QStringLiteral("Sommer-Regen-42"));
+  }
+  if (view.WithMail) {
+    window.findChild<QAbstractButton*>(QStringLiteral("cbSendMail"))->click();
+    window.findChild<QAbstractButton*>(QStringLiteral("btnMailBearbeiten"))->click();
   }
   QCoreApplication::processEvents();
   EXPECT_TRUE(boxes.Shown.empty());
