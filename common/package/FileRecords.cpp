@@ -431,6 +431,7 @@ struct TExtractItem {
   TRecordHeader Header;
   int Percent = 0;
   TChunk Data;
+  std::optional<TPendingFile> File;  // ekWhole: the bytes already written, the file to place
   std::exception_ptr Error;
 };
 
@@ -445,6 +446,9 @@ public:
   virtual ~TExtractItemSink() = default;
   // Throws EExtractStopped once the writing side has ended.
   virtual void Take(TExtractItem item) = 0;
+  // Whether the writing side has so much still to do that the reading side had better write
+  // files itself than hand it more.
+  virtual bool WriterBehind() const { return false; }
 };
 
 // Passes the restored bytes of a record on as data items.
@@ -498,8 +502,25 @@ private:
   TBytes FBuffer;
 };
 
+// Writes a restored record into a file without a name in the target folder, so that the
+// writing side only places it. None where that cannot be done (no such files here, the folder
+// not made yet, a failed write): the writing side then writes the bytes itself, in order, and
+// reports what fails.
+std::optional<TPendingFile> WrittenAhead(const std::filesystem::path& targetFolder, const std::string& name,
+                                         const TChunk& data) {
+  if (data.Size == 0) return std::nullopt;
+  try {
+    std::optional<TPendingFile> file = TPendingFile::UnnamedIn(targetFolder, targetFolder / RelativeTargetOf(name));
+    if (file) file->Write(data.Bytes.get(), data.Size);
+    return file;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 // The reading side: reads, decrypts and inflates the records one after the other.
-void ReadRecords(TPackageReader& package, std::span<const uint8_t> masterKey, TExtractItemSink& sink) {
+void ReadRecords(TPackageReader& package, std::span<const uint8_t> masterKey,
+                 const std::filesystem::path& targetFolder, TExtractItemSink& sink) {
   TBufferedReader in(package.Stream());
   TWholeRecords whole(masterKey);
   const int64_t end = package.StubLength() + package.FilesSectionLength();
@@ -537,7 +558,14 @@ void ReadRecords(TPackageReader& package, std::span<const uint8_t> masterKey, TE
         throw;
       }
       position += header.EncryptedSize;
-      sink.Take({.Kind = TExtractItem::ekWhole, .Name = std::move(name), .Header = header, .Data = std::move(data)});
+      std::optional<TPendingFile> file;
+      if (sink.WriterBehind()) file = WrittenAhead(targetFolder, name, data);
+      if (file) data = {};
+      sink.Take({.Kind = TExtractItem::ekWhole,
+                 .Name = std::move(name),
+                 .Header = header,
+                 .Data = std::move(data),
+                 .File = std::move(file)});
       continue;
     }
     sink.Take({.Kind = TExtractItem::ekRecord, .Name = std::move(name), .Header = header});
@@ -559,9 +587,10 @@ void ReadRecords(TPackageReader& package, std::span<const uint8_t> masterKey, TE
 }
 
 // Runs the reading side and hands every failure on as an item.
-void ReadRecordsInto(TPackageReader& package, std::span<const uint8_t> masterKey, TExtractItemSink& sink) {
+void ReadRecordsInto(TPackageReader& package, std::span<const uint8_t> masterKey,
+                     const std::filesystem::path& targetFolder, TExtractItemSink& sink) {
   try {
-    ReadRecords(package, masterKey, sink);
+    ReadRecords(package, masterKey, targetFolder, sink);
   } catch (const EExtractStopped&) {
   } catch (...) {
     try {
@@ -583,7 +612,6 @@ public:
     switch (item.Kind) {
       case TExtractItem::ekWhole:
         if (Cancelled()) return false;
-        Begin(item);
         WriteWhole(item);
         Complete();
         break;
@@ -620,22 +648,26 @@ private:
     return FResult.Cancelled;
   }
 
-  void Begin(const TExtractItem& item) {
+  // The file's folders are made here, in order, also for a file written ahead.
+  void Begin(TExtractItem& item) {
     if (FEvents.OnRecordStart) FEvents.OnRecordStart(item.Name);
     FHeader = item.Header;
     FTarget = FTargetPaths.Of(item.Name);
-    FFile.emplace(FTarget);
+    if (item.File)
+      FFile = std::move(item.File);
+    else
+      FFile.emplace(FTarget);
   }
 
   // With the events a record in parts fires at its start and its end.
-  void WriteWhole(const TExtractItem& item) {
+  void WriteWhole(TExtractItem& item) {
+    const bool writtenAhead = item.File.has_value();
+    Begin(item);
     const bool encrypted = FHeader.EncryptedSize > 0;
     Notify(FEvents.OnInflateProgress, 0);
     if (encrypted) Notify(FEvents.OnDecryptProgress, 0);
-    if (item.Data.Size > 0) {
-      FFile->Write(item.Data.Bytes.get(), item.Data.Size);
-      Notify(FEvents.OnInflateProgress, 100);
-    }
+    if (item.Data.Size > 0) FFile->Write(item.Data.Bytes.get(), item.Data.Size);
+    if (item.Data.Size > 0 || writtenAhead) Notify(FEvents.OnInflateProgress, 100);
     if (encrypted) Notify(FEvents.OnDecryptProgress, 100);
   }
 
@@ -683,6 +715,7 @@ public:
     if (FStopped) throw EExtractStopped();
     FQueuedBytes += CostOf(item);
     FItems.push_back(std::move(item));
+    FUnhandled.fetch_add(1, std::memory_order_relaxed);
     if (FItems.size() == 1) FNotEmpty.notify_one();
   }
 
@@ -697,6 +730,10 @@ public:
     if (wasFull) FNotFull.notify_one();
   }
 
+  // The writer is through with count more items.
+  void Handled(size_t count) { FUnhandled.fetch_sub(count, std::memory_order_relaxed); }
+  bool WriterBehind() const override { return FUnhandled.load(std::memory_order_relaxed) >= kBehind; }
+
   void Stop() {
     std::lock_guard lock(FMutex);
     FStopped = true;
@@ -705,20 +742,30 @@ public:
 
 private:
   static constexpr size_t kMaxQueuedBytes = 8 << 20;
-  static size_t CostOf(const TExtractItem& item) { return item.Data.Size + sizeof(TExtractItem); }
+  // Items queued or in the writer's hands from which the reader writes files itself.
+  static constexpr size_t kBehind = 16;
+  // An open file counts as much, so that at most 64 are queued (as many again with the writer).
+  static constexpr size_t kOpenFileCost = kMaxQueuedBytes / 64;
+  static size_t CostOf(const TExtractItem& item) {
+    return item.Data.Size + sizeof(TExtractItem) + (item.File ? kOpenFileCost : 0);
+  }
 
   std::mutex FMutex;
   std::condition_variable FNotEmpty, FNotFull;
   std::deque<TExtractItem> FItems;
   size_t FQueuedBytes = 0;
+  std::atomic<size_t> FUnhandled{0};
   bool FStopped = false;
 };
 
 // The reading thread, stopped and waited for however the writing side ends.
 class TReadingThread {
 public:
-  TReadingThread(TPackageReader& package, std::span<const uint8_t> masterKey, TItemQueue& queue)
-      : FQueue(queue), FThread([&package, masterKey, &queue] { ReadRecordsInto(package, masterKey, queue); }) {}
+  TReadingThread(TPackageReader& package, std::span<const uint8_t> masterKey,
+                 const std::filesystem::path& targetFolder, TItemQueue& queue)
+      : FQueue(queue), FThread([&package, masterKey, &targetFolder, &queue] {
+          ReadRecordsInto(package, masterKey, targetFolder, queue);
+        }) {}
   ~TReadingThread() {
     FQueue.Stop();
     FThread.join();
@@ -733,19 +780,20 @@ private:
 
 }  // namespace
 
-// Records are read, decrypted and inflated on a second thread while this one writes the
-// files before them and fires the events, in the order of a sequential run.
+// Records are read, decrypted and inflated on a second thread, which also writes those that
+// fit a buffer into files without a name while this one is behind; this one makes the folders,
+// writes the rest, places the files and fires the events, in the order of a sequential run.
 TExtractResult ExtractRecords(TPackageReader& package, std::span<const uint8_t> masterKey,
                               const std::filesystem::path& targetFolder, const TExtractEvents& events) {
   TRecordFiles files(targetFolder, events);
   TItemQueue queue;
   std::optional<TReadingThread> reading;
   try {
-    reading.emplace(package, masterKey, queue);
+    reading.emplace(package, masterKey, targetFolder, queue);
   } catch (const std::system_error&) {
     // No thread to be had (a thread limit): one after the other on this one.
     TDirectItems direct(files);
-    ReadRecordsInto(package, masterKey, direct);
+    ReadRecordsInto(package, masterKey, targetFolder, direct);
     return std::move(files.Result());
   }
   std::deque<TExtractItem> items;
@@ -753,6 +801,7 @@ TExtractResult ExtractRecords(TPackageReader& package, std::span<const uint8_t> 
     queue.PopAll(items);
     for (TExtractItem& item : items)
       if (!files.Handle(item)) return std::move(files.Result());
+    queue.Handled(items.size());
   }
 }
 

@@ -55,10 +55,10 @@ struct TPendingFile::TState {
     if (!Temporary.empty()) ::unlink(Temporary.c_str());
   }
 
-  void OpenUnnamed() {
+  void OpenUnnamed(const std::filesystem::path& folder) {
     if (!gLinkUnnamed) return;
     // Readable too, so that it can still be copied should the link fail.
-    File.Reset(::open(Target.parent_path().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644));
+    File.Reset(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644));
   }
   void OpenNamed() {
     TTempFile named(TemporaryPrefix(Target), Target.parent_path());
@@ -115,11 +115,26 @@ struct TPendingFile::TState {
 
 TPendingFile::TPendingFile(std::filesystem::path target) : F(std::make_unique<TState>()) {
   F->Target = std::move(target);
-  F->OpenUnnamed();
+  F->OpenUnnamed(F->Target.parent_path());
   if (!F->File.IsOpen()) F->OpenNamed();
 }
 
+TPendingFile::TPendingFile(std::unique_ptr<TState> state) : F(std::move(state)) {}
+
+// Linked from another folder it is still one file system's inode; should the link fail (a
+// folder on a mount of its own) Place copies it into a named file beside the target.
+std::optional<TPendingFile> TPendingFile::UnnamedIn(const std::filesystem::path& folder,
+                                                    std::filesystem::path target) {
+  auto state = std::make_unique<TState>();
+  state->Target = std::move(target);
+  state->OpenUnnamed(folder);
+  if (!state->File.IsOpen()) return std::nullopt;
+  return TPendingFile(std::move(state));
+}
+
 TPendingFile::~TPendingFile() = default;
+TPendingFile::TPendingFile(TPendingFile&&) noexcept = default;
+TPendingFile& TPendingFile::operator=(TPendingFile&&) noexcept = default;
 
 void TPendingFile::Write(const void* buffer, size_t count) { F->WriteAll(buffer, count); }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace pakton {
 
@@ -13,7 +14,13 @@ class TPendingFile {
 public:
   // Creates the file in target's folder with the mode a new file gets (0644 less the umask).
   explicit TPendingFile(std::filesystem::path target);
+  // A file without a name made in folder (an existing one on target's file system) before
+  // target's own folder need exist, so it can be written ahead; none where the system has no
+  // such files or folder cannot hold one.
+  static std::optional<TPendingFile> UnnamedIn(const std::filesystem::path& folder, std::filesystem::path target);
   ~TPendingFile();
+  TPendingFile(TPendingFile&&) noexcept;
+  TPendingFile& operator=(TPendingFile&&) noexcept;
   TPendingFile(const TPendingFile&) = delete;
   TPendingFile& operator=(const TPendingFile&) = delete;
 
@@ -23,6 +30,7 @@ public:
 
 private:
   struct TState;
+  explicit TPendingFile(std::unique_ptr<TState> state);
   std::unique_ptr<TState> F;
 };
 

@@ -22,7 +22,16 @@ TPendingFile::TPendingFile(std::filesystem::path target) : F(std::make_unique<TS
   F->File.emplace(F->Named->Path(), TFileMode::fmOpenReadWrite);
 }
 
+TPendingFile::TPendingFile(std::unique_ptr<TState> state) : F(std::move(state)) {}
+
+// Files always get a temporary name here, beside their target.
+std::optional<TPendingFile> TPendingFile::UnnamedIn(const std::filesystem::path&, std::filesystem::path) {
+  return std::nullopt;
+}
+
 TPendingFile::~TPendingFile() = default;
+TPendingFile::TPendingFile(TPendingFile&&) noexcept = default;
+TPendingFile& TPendingFile::operator=(TPendingFile&&) noexcept = default;
 
 void TPendingFile::Write(const void* buffer, size_t count) { F->File->WriteBuffer(buffer, count); }
 

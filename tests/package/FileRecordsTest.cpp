@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <thread>
 
@@ -13,6 +14,7 @@
 #include "TestSupport.h"
 #include "ThreadStartLimit.h"
 #include "crypto/AESCBC.h"
+#include "package/StoredNames.h"
 #include "platform/Files.h"
 
 namespace pakton {
@@ -285,6 +287,59 @@ TEST_F(FileRecordsTest, DamagedRecordsAreRejectedBeforeAnythingIsRead) {
   }
   // A truncated record header at the end of the section.
   EXPECT_THROW(Extract(2, good + "short", Dir / "short"), EPackageError);
+}
+
+// Small files are written ahead of their turn without a name in the target folder and only
+// placed in order: in folders made later, each at its own place and nowhere else, and a cancel
+// leaves none of the ones not yet placed, not even in the target folder.
+TEST_F(FileRecordsTest, FilesWrittenAheadLandInTheirFoldersAndOnlyInOrder) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (int i = 0; i < 300; ++i) {  // more than the queue lets wait
+    char name[32];
+    std::snprintf(name, sizeof name, "d%d\\sub%d\\f%d", i % 7, i % 3, i);
+    files.emplace_back(name, std::string(static_cast<size_t>(i * 37), static_cast<char>('a' + i % 26)));
+  }
+  std::string records;
+  for (const auto& [name, bytes] : files) records += Record(name, bytes);
+  test::THandMadePackage made;
+  made.FilesSection = Le32(static_cast<int32_t>(files.size())) + records;
+
+  struct Case {
+    std::string Name;
+    int ThreadsAllowed;  // -1: no limit
+    size_t RecordsBeforeCancel;
+  };
+  const Case cases[] = {{"all", -1, files.size()}, {"cancel halfway", -1, 150}, {"no thread, cancel", 0, 99}};
+  const mode_t umask = ::umask(0);
+  ::umask(umask);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::optional<test::TThreadStartLimit> limit;
+    if (c.ThreadsAllowed >= 0) limit.emplace(c.ThreadsAllowed);
+    const fs::path target = Dir / c.Name;
+    fs::create_directories(target);
+    TMemoryStream stream(made.Bytes());
+    TPackageReader reader(stream);
+    size_t asked = 0;
+    const TExtractResult result =
+        ExtractRecords(reader, kKey, target, {.Cancelled = [&] { return ++asked > c.RecordsBeforeCancel; }});
+    limit.reset();
+
+    EXPECT_EQ(result.Cancelled, c.RecordsBeforeCancel < files.size());
+    EXPECT_EQ(result.Files.size(), c.RecordsBeforeCancel);
+    std::vector<fs::path> expected, left;
+    for (size_t i = 0; i < c.RecordsBeforeCancel; ++i) {
+      const fs::path path = target / RelativeTargetOf(files[i].first);
+      EXPECT_TRUE(ReadWholeFile(path) == files[i].second) << path;
+      EXPECT_EQ(fs::status(path).permissions(), static_cast<fs::perms>(0644 & ~umask)) << path;
+      expected.push_back(path);
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(target))
+      if (!entry.is_directory()) left.push_back(entry.path());
+    std::sort(expected.begin(), expected.end());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, expected);
+  }
 }
 
 TEST_F(FileRecordsTest, DamagedContentsEndTheExtractionAndKeepEarlierFiles) {

@@ -67,6 +67,29 @@ TEST(PendingFileTest, AppearsWholeUnderItsNameOrNotAtAll) {
   }
 }
 
+// Made before its own folder exists, in another folder of the same file system: seen in
+// neither until placed, then only at the target.
+TEST(PendingFileTest, UnnamedInAnotherFolderIsPlacedAtItsTarget) {
+  for (const bool placed : {true, false}) {
+    SCOPED_TRACE(placed ? "placed" : "dropped");
+    test::TTempDir dir;
+    const fs::path target = dir / "spaeter" / "datei.txt";
+    {
+      std::optional<TPendingFile> file = TPendingFile::UnnamedIn(dir.Path(), target);
+      if (!file) GTEST_SKIP() << "no files without a name here";
+      file->Write("vorab", 5);
+      EXPECT_TRUE(Names(dir.Path()).empty());
+      fs::create_directories(target.parent_path());
+      if (placed) file->Place();
+    }
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"spaeter"});
+    EXPECT_EQ(Names(target.parent_path()), placed ? std::vector<std::string>{"datei.txt"} : std::vector<std::string>{});
+    if (placed) {
+      EXPECT_EQ(ReadWholeFile(target), "vorab");
+    }
+  }
+}
+
 TEST(PendingFileTest, MissingFolderIsAnError) {
   test::TTempDir dir;
   EXPECT_THROW(TPendingFile(dir / "fehlt" / "datei.txt"), EPaktonError);
