@@ -412,7 +412,7 @@ struct TChunk {
   static TChunk Of(size_t size) { return {std::make_unique_for_overwrite<uint8_t[]>(size), size}; }
   static TChunk Copy(std::span<const uint8_t> bytes) {
     TChunk chunk = Of(bytes.size());
-    std::memcpy(chunk.Bytes.get(), bytes.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(chunk.Bytes.get(), bytes.data(), bytes.size());  // an empty file has no bytes
     return chunk;
   }
   std::span<uint8_t> Span() const { return {Bytes.get(), Size}; }
