@@ -50,11 +50,11 @@ int64_t IsalCompressStream(TStream& source, int64_t count, TStream& dest, const 
 // are compressed piece by piece on several threads. Every piece but the last ends on a byte
 // boundary after an empty stored block (a sync flush), the last with the final block: the
 // pieces in order form one deflate stream. Each piece starts without history, which costs
-// little at a megabyte per piece.
-void DeflatePiece(std::span<const uint8_t> data, bool last, std::vector<uint8_t>& out);
-void ZlibDeflatePiece(std::span<const uint8_t> data, bool last, std::vector<uint8_t>& out);
+// little at a megabyte per piece. Returns the piece's Adler-32, for the stream's trailer.
+uint32_t DeflatePiece(std::span<const uint8_t> data, bool last, std::vector<uint8_t>& out);
+uint32_t ZlibDeflatePiece(std::span<const uint8_t> data, bool last, std::vector<uint8_t>& out);
 #ifdef PAKTON_HAVE_ISAL
-void IsalDeflatePiece(std::span<const uint8_t> data, bool last, std::vector<uint8_t>& out);
+uint32_t IsalDeflatePiece(std::span<const uint8_t> data, bool last, std::vector<uint8_t>& out);
 #endif
 
 // Adler-32 (RFC 1950's check value) of data, and of two parts from theirs.

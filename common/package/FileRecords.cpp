@@ -108,7 +108,9 @@ struct TDeflatedPiece {
 
 TDeflatedPiece DeflatePieceOf(TLockedSource& source, size_t index, int64_t size, bool last) {
   const int64_t offset = static_cast<int64_t>(index) * kRecordPieceSize;
-  TBytes plain(static_cast<size_t>(std::min(kRecordPieceSize, size - offset)));
+  // Each worker reads into its own buffer, never cleared: the read fills it.
+  thread_local const auto buffer = std::make_unique_for_overwrite<uint8_t[]>(kRecordPieceSize);
+  const std::span<uint8_t> plain(buffer.get(), static_cast<size_t>(std::min(kRecordPieceSize, size - offset)));
   {
     std::lock_guard lock(source.Mutex);
     try {
@@ -118,8 +120,8 @@ TDeflatedPiece DeflatePieceOf(TLockedSource& source, size_t index, int64_t size,
       throw ESourceFailed();
     }
   }
-  TDeflatedPiece piece{.Adler = Adler32(plain), .PlainSize = static_cast<int64_t>(plain.size())};
-  DeflatePiece(plain, last, piece.Data);
+  TDeflatedPiece piece{.PlainSize = static_cast<int64_t>(plain.size())};
+  piece.Adler = DeflatePiece(plain, last, piece.Data);
   return piece;
 }
 
@@ -216,7 +218,7 @@ TPreparedRecord::TPreparedRecord(TPreparedRecord&&) noexcept = default;
 
 void TPreparedRecord::Prepare(const std::atomic<bool>* abort) {
   try {
-    FFile = std::make_unique<TFileStream>(FSource.Path, TFileMode::fmOpenRegular);
+    FFile = OpenSource();
     FSize = FFile->Size();
   } catch (const EStreamError&) {
     FState = psUnopened;
@@ -251,6 +253,20 @@ void TPreparedRecord::Prepare(const std::atomic<bool>* abort) {
   if (FStoredSize == FSize) {
     FStoredSize = FSize;
     FCompressed.reset();
+  }
+}
+
+// A link is looked at only when opening fails, so an ordinary file costs no extra call.
+std::unique_ptr<TFileStream> TPreparedRecord::OpenSource() {
+  try {
+    return std::make_unique<TFileStream>(FSource.Path, TFileMode::fmOpenRegular);
+  } catch (const EStreamError&) {
+    std::error_code error;
+    if (!FSource.FollowLink || !std::filesystem::is_symlink(FSource.Path, error)) throw;
+    const std::filesystem::path target = std::filesystem::canonical(FSource.Path, error);
+    if (error) throw;
+    FSource.Path = target;
+    return std::make_unique<TFileStream>(target, TFileMode::fmOpenRegular);
   }
 }
 
@@ -382,17 +398,24 @@ TRecordResult TPreparedRecord::WriteInPieces(TStream& out, std::span<const uint8
   return TRecordResult::rrWritten;
 }
 
-// A few records beyond the one the writer waits for, at least one in work per thread. The jobs
-// hold their own copy of the sources: one stuck on a source outlives the pipeline.
-TRecordPipeline::TRecordPipeline(const std::vector<TRecordSource>& sources)
+// Records up to a megabyte are held compressed until written: the look-ahead bounds memory.
+// The workers are woken when half of it is used up, so it is wide enough to let them run on
+// through many small files. The jobs hold their own share of the sources: one stuck on a
+// source outlives the pipeline.
+constexpr size_t kRecordsAheadPerThread = 8;
+
+TRecordPipeline::TRecordPipeline(std::vector<TRecordSource> sources)
+    : TRecordPipeline(std::make_shared<const std::vector<TRecordSource>>(std::move(sources))) {}
+
+TRecordPipeline::TRecordPipeline(std::shared_ptr<const std::vector<TRecordSource>> sources)
     : FJobs(
-          sources.size(),
+          sources->size(),
           [sources](size_t index, const std::atomic<bool>& stop) {
-            auto record = std::make_unique<TPreparedRecord>(sources[index]);
+            auto record = std::make_unique<TPreparedRecord>((*sources)[index]);
             record->Prepare(&stop);
             return record;
           },
-          2 * TOrderedJobs<std::unique_ptr<TPreparedRecord>>::ThreadsFor(sources.size()) + 2) {}
+          kRecordsAheadPerThread * TOrderedJobs<std::unique_ptr<TPreparedRecord>>::ThreadsFor(sources->size()) + 2) {}
 
 TRecordPipeline::~TRecordPipeline() = default;
 

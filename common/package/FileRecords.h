@@ -41,6 +41,7 @@ struct TRecordSource {
   std::string StoredName;
   bool Compress = true;  // false: stored unchanged (a not-to-compress mask matched)
   bool StartFlag = false;
+  bool FollowLink = false;  // a symbolic link is read as the file it names
 };
 
 // What writing one record reports; OnCurrentAction returns true to cancel.
@@ -77,6 +78,7 @@ public:
 
 private:
   enum TState { psReady, psUnopened, psReadFailed, psInPieces };
+  std::unique_ptr<TFileStream> OpenSource();
   TRecordResult WriteInPieces(TStream& out, std::span<const uint8_t> masterKey, const TRecordEvents& events,
                               const TBytes& encryptedName);
   TRecordResult WriteContents(TStream& out, std::span<const uint8_t> masterKey, const TRecordEvents& events,
@@ -95,7 +97,7 @@ private:
 // time so memory stays bounded, and hands them out in order.
 class TRecordPipeline {
 public:
-  explicit TRecordPipeline(const std::vector<TRecordSource>& sources);
+  explicit TRecordPipeline(std::vector<TRecordSource> sources);
   // Returns at once, also while a worker is stuck on a source (a hung network mount): the
   // worker is left to finish on its own.
   ~TRecordPipeline();
@@ -106,6 +108,7 @@ public:
   std::unique_ptr<TPreparedRecord> Take(size_t index);
 
 private:
+  explicit TRecordPipeline(std::shared_ptr<const std::vector<TRecordSource>> sources);
   TOrderedJobs<std::unique_ptr<TPreparedRecord>> FJobs;
 };
 

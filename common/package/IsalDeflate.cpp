@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 
 #include "package/DeflateBlocks.h"
 
@@ -41,21 +42,22 @@ public:
     return engine;
   }
 
-  // One call with room for all output; ISA-L ends a piece's flush on a byte boundary.
+  // One call with room for all output; ISA-L ends a piece's flush on a byte boundary. The
+  // output goes through the engine's own buffer: growing out for it would clear a megabyte
+  // per piece first.
   void Piece(std::span<const uint8_t> data, bool last, std::vector<uint8_t>& out) {
     FStream.next_in = const_cast<uint8_t*>(data.data());
     FStream.avail_in = static_cast<uint32_t>(data.size());
     FStream.end_of_stream = last ? 1 : 0;
     FStream.flush = last ? NO_FLUSH : SYNC_FLUSH;
-    const size_t start = out.size();
     // Stored blocks cost 5 bytes per 64 KiB; the rest covers headers and the flush.
-    out.resize(start + data.size() + data.size() / 1024 + 4096);
-    FStream.next_out = out.data() + start;
-    FStream.avail_out = static_cast<uint32_t>(out.size() - start);
+    const std::span<uint8_t> room = Room(data.size() + data.size() / 1024 + 4096);
+    FStream.next_out = room.data();
+    FStream.avail_out = static_cast<uint32_t>(room.size());
     const bool ok = isal_deflate(&FStream) == COMP_OK && FStream.avail_in == 0 && FStream.avail_out > 0 &&
                     (!last || FStream.internal_state.state == ZSTATE_END);
-    out.resize(out.size() - FStream.avail_out);
     if (!ok) throw ECompressionError("Compression failed");
+    out.insert(out.end(), room.data(), room.data() + (room.size() - FStream.avail_out));
   }
 
   int64_t Feed(const uint8_t* in, size_t n, bool last, std::vector<uint8_t>& out, TStream& dest) {
@@ -79,9 +81,19 @@ public:
   }
 
 private:
+  std::span<uint8_t> Room(size_t size) {
+    if (size > FRoomSize) {
+      FRoom = std::make_unique_for_overwrite<uint8_t[]>(size);
+      FRoomSize = size;
+    }
+    return {FRoom.get(), size};
+  }
+
   static constexpr uint32_t kLevelBufferSize = std::max(ISAL_DEF_LVL2_DEFAULT, ISAL_DEF_LVL3_DEFAULT);
   std::unique_ptr<uint8_t[]> FLevelBuffer;
   isal_zstream FStream;  // some 80 KB, set up by isal_deflate_init
+  std::unique_ptr<uint8_t[]> FRoom;
+  size_t FRoomSize = 0;
 };
 
 }  // namespace
@@ -90,16 +102,17 @@ int64_t IsalCompressStream(TStream& source, int64_t count, TStream& dest, const 
   return DeflateBlocks(TIsalEngine::ForStream(IGZIP_ZLIB, count), source, count, dest, progress);
 }
 
-void IsalDeflatePiece(std::span<const uint8_t> data, bool last, std::vector<uint8_t>& out) {
+uint32_t IsalDeflatePiece(std::span<const uint8_t> data, bool last, std::vector<uint8_t>& out) {
   TIsalEngine::ForStream(IGZIP_DEFLATE, static_cast<int64_t>(data.size())).Piece(data, last, out);
+  return isal_adler32(1, data.data(), data.size());  // zlib's is a third as fast
 }
 
 int64_t CompressStream(TStream& source, int64_t count, TStream& dest, const TPercentEvent& progress) {
   return IsalCompressStream(source, count, dest, progress);
 }
 
-void DeflatePiece(std::span<const uint8_t> data, bool last, std::vector<uint8_t>& out) {
-  IsalDeflatePiece(data, last, out);
+uint32_t DeflatePiece(std::span<const uint8_t> data, bool last, std::vector<uint8_t>& out) {
+  return IsalDeflatePiece(data, last, out);
 }
 
 }  // namespace pakton

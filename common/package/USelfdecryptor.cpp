@@ -28,15 +28,6 @@ static_assert(sizeof(TSDFLayoutEx) == kLayoutBlockSize, "the layout block is sto
 
 constexpr mode_t kPackageMode = 0755;  // packages start as programs
 
-// A link given as a source stands for the file it names, under the link's own name; the
-// record then opens the target itself, which must not be a link any more.
-std::filesystem::path LinkTarget(const std::string& source) {
-  std::error_code error;
-  if (!std::filesystem::is_symlink(source, error)) return source;
-  const auto target = std::filesystem::canonical(source, error);
-  return error ? std::filesystem::path(source) : target;
-}
-
 bool IsExistingFile(const std::string& fileName) {
   std::error_code error;
   return !fileName.empty() && std::filesystem::is_regular_file(fileName, error);
@@ -184,14 +175,17 @@ bool TSelfdecryptor::WriteFileRecords() {
       .OnFileEncrypt = [this](int percent) { if (OnFileEncrypt) OnFileEncrypt(*this, percent); },
   };
   std::vector<TRecordSource> sources;
+  sources.reserve(SourceFiles.size());
   for (size_t i = 0; i < SourceFiles.size(); ++i)
-    sources.push_back({.Path = LinkTarget(SourceFiles[i]),
+    // A link given as a source stands for the file it names, under the link's own name.
+    sources.push_back({.Path = SourceFiles[i],
                        .StoredName = FStripedSourceFiles[i],
                        .Compress = !masks.Matches(SourceFiles[i]),
-                       .StartFlag = SameTextAscii(SourceFiles[i], StartAfterInstall)});
+                       .StartFlag = SameTextAscii(SourceFiles[i], StartAfterInstall),
+                       .FollowLink = true});
   // Sources are read and compressed ahead on all cores; events still come in order here.
-  TRecordPipeline pipeline(sources);
-  const auto count = static_cast<int>(sources.size());
+  TRecordPipeline pipeline(std::move(sources));
+  const auto count = static_cast<int>(SourceFiles.size());
   int written = 0;
   for (int i = 0; i < count; ++i) {
     const std::string& path = SourceFiles[static_cast<size_t>(i)];

@@ -8,8 +8,8 @@ int64_t CompressStream(TStream& source, int64_t count, TStream& dest, const TPer
   return ZlibCompressStream(source, count, dest, progress);
 }
 
-void DeflatePiece(std::span<const uint8_t> data, bool last, std::vector<uint8_t>& out) {
-  ZlibDeflatePiece(data, last, out);
+uint32_t DeflatePiece(std::span<const uint8_t> data, bool last, std::vector<uint8_t>& out) {
+  return ZlibDeflatePiece(data, last, out);
 }
 
 }  // namespace pakton

@@ -42,7 +42,7 @@ int64_t ZlibCompressStream(TStream& source, int64_t count, TStream& dest, const 
   return DeflateBlocks(engine, source, count, dest, progress);
 }
 
-void ZlibDeflatePiece(std::span<const uint8_t> data, bool last, std::vector<uint8_t>& out) {
+uint32_t ZlibDeflatePiece(std::span<const uint8_t> data, bool last, std::vector<uint8_t>& out) {
   z_stream stream{};
   if (deflateInit2(&stream, kCompressionLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
     throw ECompressionError("Cannot start compression");
@@ -58,6 +58,7 @@ void ZlibDeflatePiece(std::span<const uint8_t> data, bool last, std::vector<uint
   out.resize(out.size() - stream.avail_out);
   deflateEnd(&stream);
   if (!done) throw ECompressionError("Compression failed");
+  return Adler32(data);
 }
 
 }  // namespace pakton

@@ -65,20 +65,26 @@ private:
         std::lock_guard lock(Mutex);
         Stopped = true;
       }
-      Changed.notify_all();
+      WorkAvailable.notify_all();
+      ResultReady.notify_all();
     }
 
     TResult& Wait(size_t index, bool runHere) {
       std::unique_lock lock(Mutex);
       Wanted = index;
-      Changed.notify_all();
+      // Workers held back by the look-ahead are woken once half of it is used up, not for
+      // every result taken: a wake-up per small file costs more than the file.
+      if (SleepingWorkers > 0 && Next < Results.size() && Next <= Wanted + LookAhead / 2)
+        WorkAvailable.notify_all();
       if (runHere && !Done[index]) {
         Next = index + 1;
         lock.unlock();
         Run(index);
         lock.lock();
       }
-      Changed.wait(lock, [&] { return static_cast<bool>(Done[index]); });
+      CallerWaiting = true;
+      ResultReady.wait(lock, [&] { return static_cast<bool>(Done[index]); });
+      CallerWaiting = false;
       if (Errors[index]) std::rethrow_exception(Errors[index]);
       return Results[index];
     }
@@ -88,7 +94,9 @@ private:
         size_t index;
         {
           std::unique_lock lock(Mutex);
-          Changed.wait(lock, [&] { return Stopped || (Next < Results.size() && !TooFarAhead()); });
+          ++SleepingWorkers;
+          WorkAvailable.wait(lock, [&] { return Stopped || (Next < Results.size() && !TooFarAhead()); });
+          --SleepingWorkers;
           if (Stopped) return;
           index = Next++;
         }
@@ -110,7 +118,7 @@ private:
       Results[index] = std::move(result);
       Errors[index] = error;
       Done[index] = 1;
-      Changed.notify_all();
+      if (CallerWaiting && index == Wanted) ResultReady.notify_one();
     }
 
     const TJob Job;
@@ -120,9 +128,12 @@ private:
     const size_t LookAhead;
     size_t Next = 0;
     size_t Wanted = 0;
+    size_t SleepingWorkers = 0;
+    bool CallerWaiting = false;
     std::atomic<bool> Stopped{false};
     std::mutex Mutex;
-    std::condition_variable Changed;
+    std::condition_variable WorkAvailable;  // for the workers
+    std::condition_variable ResultReady;    // for the caller
   };
 
   std::shared_ptr<TState> FState;

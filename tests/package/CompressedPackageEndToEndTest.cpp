@@ -25,7 +25,7 @@ std::string Report() {
   return text;
 }
 
-using TPieceDeflater = void (*)(std::span<const uint8_t>, bool, std::vector<uint8_t>&);
+using TPieceDeflater = uint32_t (*)(std::span<const uint8_t>, bool, std::vector<uint8_t>&);
 
 // The stored length of a file over one piece as the writer compresses it: zlib's two header
 // bytes, the pieces deflated one by one, the four check bytes.

@@ -91,7 +91,7 @@ TEST_P(CompressorTest, ProgressStartsAndEndsAtZero) {
 INSTANTIATE_TEST_SUITE_P(Both, CompressorTest, ::testing::ValuesIn(Compressors()),
                          [](const auto& named) { return named.param.first; });
 
-using TPieceDeflater = void (*)(std::span<const uint8_t>, bool, std::vector<uint8_t>&);
+using TPieceDeflater = uint32_t (*)(std::span<const uint8_t>, bool, std::vector<uint8_t>&);
 
 std::vector<std::pair<std::string, TPieceDeflater>> PieceDeflaters() {
   std::vector<std::pair<std::string, TPieceDeflater>> all{{"zlib", ZlibDeflatePiece}};
@@ -125,8 +125,9 @@ TEST_P(PieceDeflaterTest, JoinedPiecesAreOneZlibStream) {
     std::string plain;
     for (size_t i = 0; i < pieces.size(); ++i) {
       const TBytes bytes = ToBytes(pieces[i]);
-      GetParam().second(bytes, i + 1 == pieces.size(), stream);
-      adler = CombineAdler32(adler, Adler32(bytes), static_cast<int64_t>(bytes.size()));
+      const uint32_t pieceAdler = GetParam().second(bytes, i + 1 == pieces.size(), stream);
+      EXPECT_EQ(pieceAdler, Adler32(bytes)) << "piece " << i;
+      adler = CombineAdler32(adler, pieceAdler, static_cast<int64_t>(bytes.size()));
       plain += pieces[i];
     }
     for (const int shift : {24, 16, 8, 0}) stream.push_back(static_cast<uint8_t>(adler >> shift));
