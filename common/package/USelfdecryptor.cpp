@@ -27,6 +27,9 @@ namespace {
 static_assert(sizeof(TSDFLayoutEx) == kLayoutBlockSize, "the layout block is stored raw");
 
 constexpr mode_t kPackageMode = 0755;  // packages start as programs
+// The package goes to the disk while it is written: the fsync before its rename then waits
+// for the last few megabytes only, not for all of them with the other cores idle.
+constexpr int64_t kWriteBehindBytes = 8 << 20;
 
 bool IsExistingFile(const std::string& fileName) {
   std::error_code error;
@@ -85,6 +88,7 @@ void TSelfdecryptor::OpenOutput() {
   FStrmOutFile = std::make_unique<TFileStream>(FTemporary->Path(), TFileMode::fmOpenReadWrite);
   if (::fchmod(FStrmOutFile->Handle(), kPackageMode) != 0)
     throw EStreamError("Cannot set the mode of " + FTemporary->Path().string());
+  FStrmOutFile->WriteBehind(kWriteBehindBytes);
   FOutput = std::make_unique<TBufferedWriter>(*FStrmOutFile);
   if (OutputFilter) FFiltered = OutputFilter(*FOutput);
 }

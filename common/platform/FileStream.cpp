@@ -78,9 +78,23 @@ size_t TFileStream::Read(void* buffer, size_t count) {
 size_t TFileStream::Write(const void* buffer, size_t count) {
   for (;;) {
     const ssize_t n = ::write(FFd, buffer, count);
-    if (n >= 0) return static_cast<size_t>(n);
+    if (n >= 0) {
+      if (FWriteBehind > 0) StartWriteBack(static_cast<size_t>(n));
+      return static_cast<size_t>(n);
+    }
     if (errno != EINTR) FailSystem("Cannot write", FFileName);
   }
+}
+
+// Only a hint to the system: a failure shows at the fsync that follows.
+void TFileStream::StartWriteBack(size_t written) {
+  FNotStarted += static_cast<int64_t>(written);
+  if (FNotStarted < FWriteBehind) return;
+  FNotStarted = 0;
+  const off_t end = ::lseek(FFd, 0, SEEK_CUR);
+  if (end <= FStartedUpTo) return;
+  ::sync_file_range(FFd, FStartedUpTo, end - FStartedUpTo, SYNC_FILE_RANGE_WRITE);
+  FStartedUpTo = end;
 }
 
 int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin) {

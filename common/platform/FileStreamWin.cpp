@@ -73,6 +73,9 @@ size_t TFileStream::Read(void* buffer, size_t count) {
   return static_cast<size_t>(n);
 }
 
+// The system's lazy writer keeps its own pace here.
+void TFileStream::StartWriteBack(size_t) {}
+
 size_t TFileStream::Write(const void* buffer, size_t count) {
   const int n = ::_write(FFd, buffer, static_cast<unsigned>(std::min<size_t>(count, 1u << 30)));
   if (n < 0) FailSystem("Cannot write", FFileName);

@@ -81,10 +81,18 @@ public:
   int Handle() const { return FFd; }
   // Closes now; a failure here can mean lost data, so it throws instead of passing silently.
   void Close();
+  // From now on every `every` bytes written start on their way to the disk at once, so that a
+  // closing fsync finds little left to write while the other cores wait.
+  void WriteBehind(int64_t every) { FWriteBehind = every; }
 
 private:
+  void StartWriteBack(size_t written);
+
   std::filesystem::path FFileName;
   int FFd = -1;
+  int64_t FWriteBehind = 0;    // 0: the system's own pace
+  int64_t FNotStarted = 0;     // bytes written since write-back was last started
+  int64_t FStartedUpTo = 0;    // write-back started for the file up to here
 };
 
 // Growable in-memory stream.
