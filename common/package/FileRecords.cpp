@@ -407,15 +407,18 @@ constexpr size_t kRecordsAheadPerThread = 8;
 TRecordPipeline::TRecordPipeline(std::vector<TRecordSource> sources)
     : TRecordPipeline(std::make_shared<const std::vector<TRecordSource>>(std::move(sources))) {}
 
-TRecordPipeline::TRecordPipeline(std::shared_ptr<const std::vector<TRecordSource>> sources)
+TRecordPipeline::TRecordPipeline(const std::shared_ptr<const std::vector<TRecordSource>>& sources)
+    : TRecordPipeline(sources->size(), [sources](size_t index) { return (*sources)[index]; }) {}
+
+TRecordPipeline::TRecordPipeline(size_t count, std::function<TRecordSource(size_t index)> sourceOf)
     : FJobs(
-          sources->size(),
-          [sources](size_t index, const std::atomic<bool>& stop) {
-            auto record = std::make_unique<TPreparedRecord>((*sources)[index]);
+          count,
+          [sourceOf = std::move(sourceOf)](size_t index, const std::atomic<bool>& stop) {
+            auto record = std::make_unique<TPreparedRecord>(sourceOf(index));
             record->Prepare(&stop);
             return record;
           },
-          kRecordsAheadPerThread * TOrderedJobs<std::unique_ptr<TPreparedRecord>>::ThreadsFor(sources->size()) + 2) {}
+          kRecordsAheadPerThread * TOrderedJobs<std::unique_ptr<TPreparedRecord>>::ThreadsFor(count) + 2) {}
 
 TRecordPipeline::~TRecordPipeline() = default;
 

@@ -98,6 +98,9 @@ private:
 class TRecordPipeline {
 public:
   explicit TRecordPipeline(std::vector<TRecordSource> sources);
+  // The sources made by the workers as they come to them, so that thousands of paths are not
+  // all made before the first file is read. sourceOf must own what it uses.
+  TRecordPipeline(size_t count, std::function<TRecordSource(size_t index)> sourceOf);
   // Returns at once, also while a worker is stuck on a source (a hung network mount): the
   // worker is left to finish on its own.
   ~TRecordPipeline();
@@ -108,7 +111,7 @@ public:
   std::unique_ptr<TPreparedRecord> Take(size_t index);
 
 private:
-  explicit TRecordPipeline(std::shared_ptr<const std::vector<TRecordSource>> sources);
+  explicit TRecordPipeline(const std::shared_ptr<const std::vector<TRecordSource>>& sources);
   TOrderedJobs<std::unique_ptr<TPreparedRecord>> FJobs;
 };
 

@@ -12,15 +12,18 @@ namespace {
 
 // The level for a stream of this many bytes. Measured on 17,000 files of documents, headers
 // and a large library: level 2 compresses about as fast as level 1 and 0.7 % smaller; level 3
-// is slower by half, but for files up to 32 KiB that is little time and another 0.3 %. Level 0
-// is up to a fifth larger and puts a table of about a hundred bytes before every stream.
+// is slower by half, but for files of 2 to 32 KiB that is little time and another 0.3 %
+// (below 2 KiB it is slower and no smaller). Level 0 is up to a fifth larger and puts a table
+// of about a hundred bytes before every stream.
 struct TIsalLevel {
   uint32_t Level;
   uint32_t BufferSize;
 };
+constexpr int64_t kTinyStream = 2 * 1024;
 constexpr int64_t kSmallStream = 32 * 1024;
 constexpr TIsalLevel LevelFor(int64_t size) {
-  return size <= kSmallStream ? TIsalLevel{3, ISAL_DEF_LVL3_DEFAULT} : TIsalLevel{2, ISAL_DEF_LVL2_DEFAULT};
+  return size > kTinyStream && size <= kSmallStream ? TIsalLevel{3, ISAL_DEF_LVL3_DEFAULT}
+                                                    : TIsalLevel{2, ISAL_DEF_LVL2_DEFAULT};
 }
 
 class TIsalEngine {

@@ -125,6 +125,7 @@ TNotToCompressMasks::TNotToCompressMasks(std::string_view masks) {
 }
 
 bool TNotToCompressMasks::Matches(std::string_view path) const {
+  if (FMasks.empty()) return false;
   const std::u32string text = Decode(path);
   return std::any_of(FMasks.begin(), FMasks.end(),
                      [&](const std::u32string& mask) { return MatchesMask(mask, text); });

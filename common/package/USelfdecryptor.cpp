@@ -172,23 +172,28 @@ void TSelfdecryptor::WriteExtractor() {
 bool TSelfdecryptor::WriteFileRecords() {
   TStream& out = Out();
   FStripedSourceFiles = StoredNamesOf(SourceFiles, SavePathInfo, SaveRelPath);
-  const TNotToCompressMasks masks(UseNotToCompressList ? FilesNotToCompress : std::string());
+  TNotToCompressMasks masks(UseNotToCompressList ? FilesNotToCompress : std::string());
   const TRecordEvents events{
       .OnCurrentAction = [this](const std::string& action) { return Announce(action); },
       .OnFileCompress = [this](int percent) { if (OnFileCompress) OnFileCompress(*this, percent); },
       .OnFileEncrypt = [this](int percent) { if (OnFileEncrypt) OnFileEncrypt(*this, percent); },
   };
-  std::vector<TRecordSource> sources;
-  sources.reserve(SourceFiles.size());
-  for (size_t i = 0; i < SourceFiles.size(); ++i)
-    // A link given as a source stands for the file it names, under the link's own name.
-    sources.push_back({.Path = SourceFiles[i],
-                       .StoredName = FStripedSourceFiles[i],
-                       .Compress = !masks.Matches(SourceFiles[i]),
-                       .StartFlag = SameTextAscii(SourceFiles[i], StartAfterInstall),
-                       .FollowLink = true});
+  struct TSources {
+    std::vector<std::string> Files, StoredNames;
+    TNotToCompressMasks Masks;
+    std::string StartFile;
+  };
+  const auto shared = std::make_shared<const TSources>(
+      TSources{SourceFiles, std::move(FStripedSourceFiles), std::move(masks), StartAfterInstall});
   // Sources are read and compressed ahead on all cores; events still come in order here.
-  TRecordPipeline pipeline(std::move(sources));
+  TRecordPipeline pipeline(SourceFiles.size(), [shared](size_t i) {
+    // A link given as a source stands for the file it names, under the link's own name.
+    return TRecordSource{.Path = shared->Files[i],
+                         .StoredName = shared->StoredNames[i],
+                         .Compress = !shared->Masks.Matches(shared->Files[i]),
+                         .StartFlag = SameTextAscii(shared->Files[i], shared->StartFile),
+                         .FollowLink = true};
+  });
   const auto count = static_cast<int>(SourceFiles.size());
   int written = 0;
   for (int i = 0; i < count; ++i) {
