@@ -343,27 +343,32 @@ TEST_F(FileRecordsTest, FilesWrittenAheadLandInTheirFoldersAndOnlyInOrder) {
 }
 
 TEST_F(FileRecordsTest, DamagedContentsEndTheExtractionAndKeepEarlierFiles) {
-  const fs::path earlier = Dir.Write("out/b.txt", "EARLIER COPY");
-  std::string second = Record("b.txt", std::string(5000, 'b'));
-  second[second.size() - 20] ^= 0x55;  // inside the encrypted zlib stream
-  std::vector<std::string> started;
-  test::THandMadePackage made;
-  made.FilesSection = Le32(2) + Record("a.txt", "A") + second;
-  TMemoryStream stream(made.Bytes());
-  TPackageReader reader(stream);
-  TExtractEvents events{.OnRecordStart = [&](const std::string& name) { started.push_back(name); }};
-  EXPECT_THROW(ExtractRecords(reader, kKey, Dir / "out", events), EPaktonError);
-  EXPECT_EQ(started, (std::vector<std::string>{"a.txt", "b.txt"}));
-  // The damaged file's earlier copy is whole and no part of the new one is left beside it.
-  EXPECT_EQ(ReadWholeFile(earlier), "EARLIER COPY");
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(Dir / "out")) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "b.txt"}));
-  EXPECT_EQ(ReadWholeFile(Dir / "out" / "a.txt"), "A");
-  const mode_t umask = ::umask(0);
-  ::umask(umask);
-  EXPECT_EQ(fs::status(Dir / "out" / "a.txt").permissions(), static_cast<fs::perms>(0644 & ~umask));
+  // A record that fits a buffer, and one the writing side restores from the package itself.
+  for (const size_t size : {size_t{5000}, size_t{5} << 20}) {
+    SCOPED_TRACE(size);
+    const fs::path out = Dir / ("out" + std::to_string(size));
+    const fs::path earlier = Dir.Write(out.filename() / "b.txt", "EARLIER COPY");
+    std::string second = Record("b.txt", std::string(size, 'b'));
+    second[second.size() - 20] ^= 0x55;  // inside the encrypted zlib stream
+    std::vector<std::string> started;
+    test::THandMadePackage made;
+    made.FilesSection = Le32(3) + Record("a.txt", "A") + second + Record("c.txt", "C");
+    TMemoryStream stream(made.Bytes());
+    TPackageReader reader(stream);
+    TExtractEvents events{.OnRecordStart = [&](const std::string& name) { started.push_back(name); }};
+    EXPECT_THROW(ExtractRecords(reader, kKey, out, events), EPaktonError);
+    EXPECT_EQ(started, (std::vector<std::string>{"a.txt", "b.txt"}));
+    // The damaged file's earlier copy is whole and no part of the new one is left beside it.
+    EXPECT_EQ(ReadWholeFile(earlier), "EARLIER COPY");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(out)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "b.txt"}));
+    EXPECT_EQ(ReadWholeFile(out / "a.txt"), "A");
+    const mode_t umask = ::umask(0);
+    ::umask(umask);
+    EXPECT_EQ(fs::status(out / "a.txt").permissions(), static_cast<fs::perms>(0644 & ~umask));
+  }
 }
 
 TEST_F(FileRecordsTest, ExtractionReplacesALinkAndStopsOnCancel) {
