@@ -71,6 +71,10 @@ bool ZlibInflateWhole(std::span<const uint8_t> stored, std::span<uint8_t> out);
 bool LibdeflateInflateWhole(std::span<const uint8_t> stored, std::span<uint8_t> out);
 #endif
 
+// Inflates raw deflate data (RFC 1951) that ends with its final block and fills out exactly,
+// using all of stored. False for anything else.
+bool InflateRawWhole(std::span<const uint8_t> stored, std::span<uint8_t> out);
+
 // A write-only stream that receives a record's or attachment's stored bytes (with
 // any padding behind them), inflates them when they are compressed, and passes
 // exactly `size` bytes on to dest. Finish() checks that all of them arrived.

@@ -1,6 +1,7 @@
 #include "package/FileRecords.h"
 
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -528,6 +529,217 @@ private:
   TBytes FBuffer;
 };
 
+#ifdef PAKTON_HAVE_LIBDEFLATE
+constexpr bool kInflatesPieces = true;
+#else
+constexpr bool kInflatesPieces = false;  // zlib inflates a piece no faster than the whole stream
+#endif
+
+// Restores a compressed record too large for a buffer. A stream written in pieces (a megabyte of
+// the file each, every one but the last ending on a byte boundary after a sync flush and
+// starting without history) is inflated a piece at a time, each in one call, several times
+// faster than zlib's streaming inflate. Where the stream does not read so, from the start or
+// from any piece on, zlib's inflate takes over with what came out before as its history. The
+// check value is compared at the end either way.
+class TPieceRestorer : public TStream {
+public:
+  TPieceRestorer(TExtractItemSink& sink, int64_t storedSize, int64_t size, TPercentEvent progress)
+      : FSink(sink), FStoredLeft(storedSize), FSize(size), FProgress(std::move(progress)) {
+    if (FProgress) FProgress(0);
+  }
+  ~TPieceRestorer() override {
+    if (FZlib) inflateEnd(&FZlib->Stream);
+  }
+  TPieceRestorer(const TPieceRestorer&) = delete;
+  TPieceRestorer& operator=(const TPieceRestorer&) = delete;
+
+  size_t Read(void*, size_t) override { throw EStreamError("Stream read error"); }
+  int64_t Seek(int64_t offset, TSeekOrigin origin) override {
+    if (offset == 0 && origin != TSeekOrigin::soBeginning) return FWritten;
+    throw EStreamError("Invalid stream position");
+  }
+  void SetSize(int64_t) override { throw EStreamError("Stream write error"); }
+
+  // Takes decrypted bytes; what lies beyond the stored size is padding.
+  size_t Write(const void* buffer, size_t count) override {
+    FWritten += static_cast<int64_t>(count);
+    const auto data = static_cast<size_t>(std::min<int64_t>(FStoredLeft, static_cast<int64_t>(count)));
+    FStoredLeft -= static_cast<int64_t>(data);
+    const std::span<const uint8_t> bytes(static_cast<const uint8_t*>(buffer), data);
+    if (FZlib) {
+      Inflate(bytes);
+    } else {
+      FPending.insert(FPending.end(), bytes.begin(), bytes.end());
+      TakePieces();
+    }
+    return count;
+  }
+
+  void Finish() {
+    if (!FZlib && !FDone) SwitchToZlib();
+    if (FZlib && (!FZlib->Ended || FTrailer.size() < 4 || BigEndian32(FTrailer) != FAdler))
+      throw ECompressionError("Damaged compressed data");
+    if (FDelivered != FSize) throw ECompressionError("Damaged compressed data");
+  }
+
+private:
+  struct TZlib {
+    z_stream Stream{};
+    bool Ended = false;
+  };
+  // A piece of a megabyte compresses to at most that and a little for block headers.
+  static constexpr size_t kMaxStoredPiece = kRecordPieceSize + kRecordPieceSize / 64;
+  static constexpr size_t kHistory = 32 * 1024;
+  static constexpr uint8_t kSyncFlushEnd[] = {0x00, 0x00, 0xFF, 0xFF};
+
+  static uint32_t BigEndian32(std::span<const uint8_t> bytes) {
+    return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
+  }
+
+  void TakePieces() {
+    if (!FHeaderRead) {
+      if (FPending.size() < 2) return;
+      const unsigned header = unsigned{FPending[0]} << 8 | FPending[1];
+      // Deflate, no preset dictionary, a valid check.
+      if ((FPending[0] & 0x0F) != 8 || (FPending[1] & 0x20) != 0 || header % 31 != 0)
+        throw ECompressionError("Damaged compressed data");
+      FPending.erase(FPending.begin(), FPending.begin() + 2);
+      FHeaderRead = true;
+    }
+    while (!FDone && !FZlib) {
+      const int64_t left = FSize - FDelivered;
+      if (left <= kRecordPieceSize) {
+        // The last piece: all that is left before the check value.
+        if (FStoredLeft > 0) return;
+        if (!TakeLastPiece(static_cast<size_t>(left))) SwitchToZlib();
+        return;
+      }
+      if (TakePiece()) continue;
+      if (FPending.size() > kMaxStoredPiece || FStoredLeft == 0) SwitchToZlib();
+      return;
+    }
+  }
+
+  // Tries each place where a sync flush may end; a wrong one does not inflate to a megabyte.
+  bool TakePiece() {
+    for (;;) {
+      const auto found = std::search(FPending.begin() + static_cast<ptrdiff_t>(FScanned), FPending.end(),
+                                     std::begin(kSyncFlushEnd), std::end(kSyncFlushEnd));
+      if (found == FPending.end()) {
+        FScanned = FPending.size() < 3 ? 0 : FPending.size() - 3;
+        return false;
+      }
+      const auto end = static_cast<size_t>(found - FPending.begin()) + sizeof kSyncFlushEnd;
+      if (InflatePiece(end)) {
+        FPending.erase(FPending.begin(), FPending.begin() + static_cast<ptrdiff_t>(end));
+        FScanned = 0;
+        return true;
+      }
+      FScanned = end - sizeof kSyncFlushEnd + 1;
+    }
+  }
+
+  // A final empty block behind the flush makes the piece a whole raw stream for one call.
+  bool InflatePiece(size_t end) {
+    constexpr uint8_t kFinalEmptyBlock[] = {0x03, 0x00};
+    const size_t saved = std::min(FPending.size() - end, sizeof kFinalEmptyBlock);
+    uint8_t kept[sizeof kFinalEmptyBlock];
+    std::copy_n(FPending.begin() + static_cast<ptrdiff_t>(end), saved, kept);
+    FPending.resize(std::max(FPending.size(), end + sizeof kFinalEmptyBlock));
+    std::copy(std::begin(kFinalEmptyBlock), std::end(kFinalEmptyBlock), FPending.begin() + static_cast<ptrdiff_t>(end));
+    TChunk plain = TChunk::Of(kRecordPieceSize);
+    const bool whole = InflateRawWhole(std::span(FPending).first(end + sizeof kFinalEmptyBlock), plain.Span());
+    std::copy_n(kept, saved, FPending.begin() + static_cast<ptrdiff_t>(end));
+    FPending.resize(FPending.size() - (sizeof kFinalEmptyBlock - saved));
+    if (whole) Deliver(std::move(plain));
+    return whole;
+  }
+
+  bool TakeLastPiece(size_t left) {
+    if (FPending.size() < 4) return false;
+    const size_t end = FPending.size() - 4;
+    TChunk plain = TChunk::Of(left);
+    if (!InflateRawWhole(std::span(FPending).first(end), plain.Span())) return false;
+    Deliver(std::move(plain));
+    if (BigEndian32(std::span(FPending).subspan(end)) != FAdler) throw ECompressionError("Damaged compressed data");
+    FPending.clear();
+    FDone = true;
+    return true;
+  }
+
+  void SwitchToZlib() {
+    FZlib = std::make_unique<TZlib>();
+    if (inflateInit2(&FZlib->Stream, -MAX_WBITS) != Z_OK) {
+      FZlib.reset();
+      throw ECompressionError("Cannot start decompression");
+    }
+    if (!FHistory.empty() &&
+        inflateSetDictionary(&FZlib->Stream, FHistory.data(), static_cast<uInt>(FHistory.size())) != Z_OK)
+      throw ECompressionError("Damaged compressed data");
+    const TBytes pending = std::move(FPending);
+    FPending.clear();
+    Inflate(pending);
+  }
+
+  void Inflate(std::span<const uint8_t> bytes) {
+    z_stream& zs = FZlib->Stream;
+    if (FZlib->Ended) {
+      const size_t wanted = 4 - std::min<size_t>(4, FTrailer.size());
+      FTrailer.insert(FTrailer.end(), bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(std::min(wanted, bytes.size())));
+      return;
+    }
+    zs.next_in = const_cast<uint8_t*>(bytes.data());
+    zs.avail_in = static_cast<uInt>(bytes.size());
+    // More output may be pending only when the buffer was filled.
+    do {
+      TChunk out = TChunk::Of(256 * 1024);
+      zs.next_out = out.Bytes.get();
+      zs.avail_out = static_cast<uInt>(out.Size);
+      const int status = inflate(&zs, Z_NO_FLUSH);
+      if (status == Z_STREAM_END)
+        FZlib->Ended = true;
+      else if (status != Z_OK && status != Z_BUF_ERROR)
+        throw ECompressionError("Damaged compressed data");
+      out.Size -= zs.avail_out;
+      if (out.Size > 0) Deliver(std::move(out));
+    } while (!FZlib->Ended && (zs.avail_in > 0 || zs.avail_out == 0));
+    if (FZlib->Ended && zs.avail_in > 0) Inflate(std::span(zs.next_in, zs.avail_in));
+  }
+
+  // Output beyond the stated size counts for the check value but goes nowhere.
+  void Deliver(TChunk chunk) {
+    FAdler = static_cast<uint32_t>(adler32_z(FAdler, chunk.Bytes.get(), chunk.Size));
+    const size_t keep = std::min(chunk.Size, kHistory);
+    if (keep == kHistory) FHistory.clear();
+    FHistory.insert(FHistory.end(), chunk.Bytes.get() + chunk.Size - keep, chunk.Bytes.get() + chunk.Size);
+    if (FHistory.size() > kHistory) FHistory.erase(FHistory.begin(), FHistory.end() - kHistory);
+    chunk.Size = static_cast<size_t>(std::min<int64_t>(FSize - FDelivered, static_cast<int64_t>(chunk.Size)));
+    FDelivered += static_cast<int64_t>(chunk.Size);
+    if (chunk.Size > 0) FSink.Take({.Kind = TExtractItem::ekData, .Data = std::move(chunk)});
+    const int percent = PercentDone(FDelivered, FSize);
+    if (percent != FLastPercent) {
+      FLastPercent = percent;
+      if (FProgress) FProgress(percent);
+    }
+  }
+
+  TExtractItemSink& FSink;
+  int64_t FWritten = 0;  // bytes taken, padding included
+  int64_t FStoredLeft;
+  const int64_t FSize;
+  int64_t FDelivered = 0;
+  TPercentEvent FProgress;
+  int FLastPercent = 0;
+  TBytes FPending;      // stored bytes not inflated yet
+  size_t FScanned = 0;  // FPending searched for a piece's end up to here
+  bool FHeaderRead = false;
+  bool FDone = false;
+  uint32_t FAdler = 1;
+  TBytes FHistory;                // the last output, for zlib taking over
+  std::unique_ptr<TZlib> FZlib;   // once zlib has taken over
+  TBytes FTrailer;                // the check value behind zlib's end
+};
+
 // Writes a restored record into a file without a name in the target folder, so that the
 // writing side only places it. None where that cannot be done (no such files here, the folder
 // not made yet, a failed write): the writing side then writes the bytes itself, in order, and
@@ -599,13 +811,22 @@ void ReadRecords(TPackageReader& package, std::span<const uint8_t> masterKey,
     const auto progress = [&sink](TExtractItem::TKind kind) {
       return [&sink, kind](int percent) { sink.Take({.Kind = kind, .Percent = percent}); };
     };
-    TDataItemStream data(sink);
-    TRestoreSink restore(data, header.StoredSize, header.UncompressedSize, progress(TExtractItem::ekInflateProgress));
-    if (header.EncryptedSize > 0)
-      DecryptStreamCBC(in, CipherKey(masterKey), kZeroIV,
-                       PercentProgress(progress(TExtractItem::ekDecryptProgress), header.EncryptedSize), nullptr,
-                       restore, header.EncryptedSize);
-    restore.Finish();
+    const auto decrypt = [&](TStream& restore) {
+      if (header.EncryptedSize > 0)
+        DecryptStreamCBC(in, CipherKey(masterKey), kZeroIV,
+                         PercentProgress(progress(TExtractItem::ekDecryptProgress), header.EncryptedSize), nullptr,
+                         restore, header.EncryptedSize);
+    };
+    if (kInflatesPieces && header.StoredSize != header.UncompressedSize) {
+      TPieceRestorer restore(sink, header.StoredSize, header.UncompressedSize, progress(TExtractItem::ekInflateProgress));
+      decrypt(restore);
+      restore.Finish();
+    } else {
+      TDataItemStream data(sink);
+      TRestoreSink restore(data, header.StoredSize, header.UncompressedSize, progress(TExtractItem::ekInflateProgress));
+      decrypt(restore);
+      restore.Finish();
+    }
     position += header.EncryptedSize;
     sink.Take({.Kind = TExtractItem::ekEnd});
   }

@@ -112,6 +112,90 @@ TEST_F(FileRecordsTest, FileInManyPiecesIsOneZlibStreamAndRoundTrips) {
 
 // A source that fails in the middle of its pieces, or a cancel while they are written, takes
 // the part of the record already written back.
+// A record holding stored bytes as some creator made them.
+std::string RecordOfStream(const std::string& storedName, const std::string& stored, size_t size) {
+  TMemoryStream out;
+  const auto encrypted = static_cast<int32_t>((stored.size() + 15) / 16 * 16);
+  WriteRecordHeader(out, {.StoredSize = static_cast<int32_t>(stored.size()),
+                          .UncompressedSize = static_cast<int32_t>(size),
+                          .EncryptedSize = encrypted});
+  const TBytes name = EncryptBytesCBC(ToBytes(storedName), kKey);
+  out.WriteInt32(static_cast<int32_t>(name.size()));
+  out.WriteBuffer(name.data(), name.size());
+  TMemoryStream padded(stored + std::string(static_cast<size_t>(encrypted) - stored.size(), '\0'));
+  EncryptStreamCBC(padded, std::span(kKey).first(32), kZeroIV, {}, nullptr, out, encrypted);
+  return out.Data();
+}
+
+std::string ZlibCompressed(const std::string& plain) {
+  uLongf size = compressBound(plain.size());
+  std::string stored(size, '\0');
+  EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(stored.data()), &size, reinterpret_cast<const Bytef*>(plain.data()),
+                      plain.size(), 6),
+            Z_OK);
+  stored.resize(size);
+  return stored;
+}
+
+// zlib's own stream, flushed to a byte boundary after every megabyte but with its history kept.
+std::string SyncFlushedStream(const std::string& plain) {
+  z_stream zs{};
+  EXPECT_EQ(deflateInit(&zs, 1), Z_OK);
+  std::string stored(deflateBound(&zs, plain.size()) + plain.size() / kRecordPieceSize * 16 + 64, '\0');
+  zs.next_out = reinterpret_cast<Bytef*>(stored.data());
+  zs.avail_out = static_cast<uInt>(stored.size());
+  for (size_t at = 0; at < plain.size(); at += kRecordPieceSize) {
+    const size_t n = std::min<size_t>(kRecordPieceSize, plain.size() - at);
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data() + at));
+    zs.avail_in = static_cast<uInt>(n);
+    EXPECT_NE(deflate(&zs, at + n == plain.size() ? Z_FINISH : Z_SYNC_FLUSH), Z_STREAM_ERROR);
+  }
+  stored.resize(zs.total_out);
+  deflateEnd(&zs);
+  return stored;
+}
+
+// Records too large for a buffer are inflated a piece at a time where the stream was written so,
+// and by zlib from the start or from the first piece that does not read so otherwise; damage
+// anywhere still ends the run.
+TEST_F(FileRecordsTest, LargeRecordsComeBackWhateverShapeTheirStreamHas) {
+  const std::string bytes = ManyPiecesOfBytes();
+  std::string damaged = Record("gross.bin", bytes);
+  damaged[damaged.size() / 2] ^= 0x10;
+  struct Case {
+    std::string Name;
+    std::string Record;
+    bool Whole;
+  };
+  const Case cases[] = {
+      {"in pieces", Record("gross.bin", bytes), true},
+      {"one zlib stream", RecordOfStream("gross.bin", ZlibCompressed(bytes), bytes.size()), true},
+      {"flushed, with history", RecordOfStream("gross.bin", SyncFlushedStream(bytes), bytes.size()), true},
+      {"damaged in a middle piece", damaged, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const fs::path target = Dir / c.Name;
+    test::THandMadePackage made;
+    made.FilesSection = Le32(2) + c.Record + Record("danach.txt", "D");
+    TMemoryStream stream(made.Bytes());
+    TPackageReader reader(stream);
+    std::vector<int> inflated;
+    const TExtractEvents events{.OnInflateProgress = [&](int percent) { inflated.push_back(percent); }};
+    if (!c.Whole) {
+      EXPECT_THROW(ExtractRecords(reader, kKey, target, events), EPaktonError);
+      EXPECT_FALSE(fs::exists(target / "gross.bin"));
+      continue;
+    }
+    ExtractRecords(reader, kKey, target, events);
+    EXPECT_TRUE(ReadWholeFile(target / "gross.bin") == bytes);
+    EXPECT_EQ(ReadWholeFile(target / "danach.txt"), "D");
+    ASSERT_FALSE(inflated.empty());
+    EXPECT_EQ(inflated.front(), 0);
+    EXPECT_EQ(inflated.back(), 100);
+  }
+}
+
 TEST_F(FileRecordsTest, FileInPiecesFailingOrCancelledLeavesTheOutputAsItWas) {
   struct Case {
     std::string Name;
