@@ -74,6 +74,8 @@ bool LibdeflateInflateWhole(std::span<const uint8_t> stored, std::span<uint8_t> 
 // Inflates raw deflate data (RFC 1951) that ends with its final block and fills out exactly,
 // using all of stored. False for anything else.
 bool InflateRawWhole(std::span<const uint8_t> stored, std::span<uint8_t> out);
+// Adler-32 of data continued from adler, with the inflater's fastest code.
+uint32_t ContinueAdler32(uint32_t adler, std::span<const uint8_t> data);
 
 // A write-only stream that receives a record's or attachment's stored bytes (with
 // any padding behind them), inflates them when they are compressed, and passes

@@ -708,7 +708,7 @@ private:
 
   // Output beyond the stated size counts for the check value but goes nowhere.
   void Deliver(TChunk chunk) {
-    FAdler = static_cast<uint32_t>(adler32_z(FAdler, chunk.Bytes.get(), chunk.Size));
+    FAdler = ContinueAdler32(FAdler, chunk.Span());
     const size_t keep = std::min(chunk.Size, kHistory);
     if (keep == kHistory) FHistory.clear();
     FHistory.insert(FHistory.end(), chunk.Bytes.get() + chunk.Size - keep, chunk.Bytes.get() + chunk.Size);

@@ -82,9 +82,16 @@ bool InflateRawWhole(std::span<const uint8_t> stored, std::span<uint8_t> out) {
          produced == out.size() && consumed == stored.size();
 }
 
+uint32_t ContinueAdler32(uint32_t adler, std::span<const uint8_t> data) {
+  return libdeflate_adler32(adler, data.data(), data.size());
+}
+
 #else
 
 bool InflateWhole(std::span<const uint8_t> stored, std::span<uint8_t> out) { return ZlibInflateWhole(stored, out); }
+uint32_t ContinueAdler32(uint32_t adler, std::span<const uint8_t> data) {
+  return static_cast<uint32_t>(adler32_z(adler, data.data(), data.size()));
+}
 bool InflateRawWhole(std::span<const uint8_t> stored, std::span<uint8_t> out) {
   return ZlibInflateRawWhole(stored, out);
 }
