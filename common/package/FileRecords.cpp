@@ -620,23 +620,34 @@ private:
     }
   }
 
+  // Where the next sync flush may end, from FScanned on; 0 when there is none yet.
+  size_t NextFlushEnd() {
+    while (FScanned < FPending.size()) {
+      const auto* zero =
+          static_cast<const uint8_t*>(std::memchr(FPending.data() + FScanned, 0, FPending.size() - FScanned));
+      if (!zero) {
+        FScanned = FPending.size();
+        return 0;
+      }
+      FScanned = static_cast<size_t>(zero - FPending.data());
+      if (FScanned + sizeof kSyncFlushEnd > FPending.size()) return 0;  // may end in bytes still to come
+      if (std::equal(std::begin(kSyncFlushEnd), std::end(kSyncFlushEnd), zero)) return FScanned + sizeof kSyncFlushEnd;
+      ++FScanned;
+    }
+    return 0;
+  }
+
   // Tries each place where a sync flush may end; a wrong one does not inflate to a megabyte.
   bool TakePiece() {
-    for (;;) {
-      const auto found = std::search(FPending.begin() + static_cast<ptrdiff_t>(FScanned), FPending.end(),
-                                     std::begin(kSyncFlushEnd), std::end(kSyncFlushEnd));
-      if (found == FPending.end()) {
-        FScanned = FPending.size() < 3 ? 0 : FPending.size() - 3;
-        return false;
-      }
-      const auto end = static_cast<size_t>(found - FPending.begin()) + sizeof kSyncFlushEnd;
+    while (const size_t end = NextFlushEnd()) {
       if (InflatePiece(end)) {
         FPending.erase(FPending.begin(), FPending.begin() + static_cast<ptrdiff_t>(end));
         FScanned = 0;
         return true;
       }
-      FScanned = end - sizeof kSyncFlushEnd + 1;
+      ++FScanned;
     }
+    return false;
   }
 
   // A final empty block behind the flush makes the piece a whole raw stream for one call.
