@@ -10,11 +10,13 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "crypto/AES256.h"
 #include "crypto/AESCBC.h"
@@ -614,6 +616,11 @@ private:
         if (!TakeLastPiece(static_cast<size_t>(left))) SwitchToZlib();
         return;
       }
+      if (left > 2 * kRecordPieceSize) {
+        const TPair pair = TakeTwoPieces();
+        if (pair == tpTaken) continue;
+        if (pair == tpWaiting) return;
+      }
       if (TakePiece()) continue;
       if (FPending.size() > kMaxStoredPiece || FStoredLeft == 0) SwitchToZlib();
       return;
@@ -650,20 +657,50 @@ private:
     return false;
   }
 
-  // A final empty block behind the flush makes the piece a whole raw stream for one call.
-  bool InflatePiece(size_t end) {
-    constexpr uint8_t kFinalEmptyBlock[] = {0x03, 0x00};
-    const size_t saved = std::min(FPending.size() - end, sizeof kFinalEmptyBlock);
-    uint8_t kept[sizeof kFinalEmptyBlock];
-    std::copy_n(FPending.begin() + static_cast<ptrdiff_t>(end), saved, kept);
-    FPending.resize(std::max(FPending.size(), end + sizeof kFinalEmptyBlock));
-    std::copy(std::begin(kFinalEmptyBlock), std::end(kFinalEmptyBlock), FPending.begin() + static_cast<ptrdiff_t>(end));
+  // A final empty block behind the flush makes a piece a whole raw stream for one call.
+  static std::optional<TChunk> Inflated(std::span<const uint8_t> piece) {
+    TBytes stream(piece.begin(), piece.end());
+    stream.insert(stream.end(), {0x03, 0x00});
     TChunk plain = TChunk::Of(kRecordPieceSize);
-    const bool whole = InflateRawWhole(std::span(FPending).first(end + sizeof kFinalEmptyBlock), plain.Span());
-    std::copy_n(kept, saved, FPending.begin() + static_cast<ptrdiff_t>(end));
-    FPending.resize(FPending.size() - (sizeof kFinalEmptyBlock - saved));
-    if (whole) Deliver(std::move(plain));
-    return whole;
+    if (!InflateRawWhole(stream, plain.Span())) return std::nullopt;
+    return plain;
+  }
+
+  bool InflatePiece(size_t end) {
+    std::optional<TChunk> plain = Inflated(std::span(FPending).first(end));
+    if (plain) Deliver(std::move(*plain));
+    return plain.has_value();
+  }
+
+  // Two pieces at once, the first on a thread of its own, as the writing side has little to do
+  // while a large record is inflated. Anything unusual is left to the one-piece path.
+  enum TPair { tpTaken, tpWaiting, tpNot };
+  TPair TakeTwoPieces() {
+    if (FFirstEnd == 0) {
+      FFirstEnd = NextFlushEnd();
+      if (FFirstEnd != 0) FScanned = FFirstEnd;
+    }
+    const size_t second = FFirstEnd == 0 ? 0 : NextFlushEnd();
+    if (second == 0 && FStoredLeft > 0 && FPending.size() <= 2 * kMaxStoredPiece) return tpWaiting;
+    const size_t first = std::exchange(FFirstEnd, 0);
+    FScanned = 0;  // whatever comes next searches afresh
+    if (second == 0) return tpNot;
+    std::future<std::optional<TChunk>> earlier;
+    try {
+      earlier = std::async(std::launch::async,
+                           [piece = TBytes(FPending.begin(), FPending.begin() + static_cast<ptrdiff_t>(first))] {
+                             return Inflated(piece);
+                           });
+    } catch (const std::system_error&) {
+      return tpNot;  // no thread to be had
+    }
+    std::optional<TChunk> later = Inflated(std::span(FPending).subspan(first, second - first));
+    std::optional<TChunk> done = earlier.get();
+    if (!done || !later) return tpNot;
+    Deliver(std::move(*done));
+    Deliver(std::move(*later));
+    FPending.erase(FPending.begin(), FPending.begin() + static_cast<ptrdiff_t>(second));
+    return tpTaken;
   }
 
   bool TakeLastPiece(size_t left) {
@@ -742,7 +779,8 @@ private:
   TPercentEvent FProgress;
   int FLastPercent = 0;
   TBytes FPending;      // stored bytes not inflated yet
-  size_t FScanned = 0;  // FPending searched for a piece's end up to here
+  size_t FScanned = 0;   // FPending searched for a piece's end up to here
+  size_t FFirstEnd = 0;  // the first of two pieces found to end here
   bool FHeaderRead = false;
   bool FDone = false;
   uint32_t FAdler = 1;
