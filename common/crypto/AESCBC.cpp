@@ -75,9 +75,9 @@ private:
 // The working buffer holds plain text; it is wiped with the key schedule and the chain value.
 class TCBCPass {
 public:
-  TCBCPass(std::span<const uint8_t> key, const TAESIV& iv, TStream& source, TStream& dest,
+  TCBCPass(const TAES256& cipher, const TAESIV& iv, TStream& source, TStream& dest,
            TProgressReporter& reporter, int64_t count)
-      : FCipher(key), FSource(source), FDest(dest), FReporter(reporter), FCount(count) {
+      : FCipher(cipher), FSource(source), FDest(dest), FReporter(reporter), FCount(count) {
     std::copy(iv.begin(), iv.end(), FChain.begin());
     FReporter.Start(count);
     // Chunks no larger than a progress step keep the reports about 1 % apart.
@@ -123,7 +123,7 @@ public:
   const TAES256& Cipher() const { return FCipher; }
 
 private:
-  TAES256 FCipher;
+  const TAES256& FCipher;
   TAESBlock FChain;
   TStream& FSource;
   TStream& FDest;
@@ -142,9 +142,14 @@ int64_t ReadPrefix(std::span<const uint8_t> cipher) {
 
 void EncryptStreamCBC(TStream& source, std::span<const uint8_t> key, const TAESIV& iv,
                       const TAESProgress& progress, void* context, TStream& dest, int64_t count) {
+  EncryptStreamCBC(source, TAES256(key), iv, progress, context, dest, count);
+}
+
+void EncryptStreamCBC(TStream& source, const TAES256& cipher, const TAESIV& iv, const TAESProgress& progress,
+                      void* context, TStream& dest, int64_t count) {
   TProgressReporter reporter(progress, context);
   count = SettleCount(source, count);
-  TCBCPass pass(key, iv, source, dest, reporter, count);
+  TCBCPass pass(cipher, iv, source, dest, reporter, count);
   const size_t rest = pass.WholeBlocks([&pass](TAESBlock& chain, uint8_t* data, size_t blocks) {
     pass.Cipher().EncryptCBC(chain, data, data, blocks);
   });
@@ -157,7 +162,8 @@ void DecryptStreamCBC(TStream& source, std::span<const uint8_t> key, const TAESI
   TProgressReporter reporter(progress, context);
   count = SettleCount(source, count);
   if (count % kAESBlockSize != 0) throw EAESError(kSizeError);
-  TCBCPass pass(key, iv, source, dest, reporter, count);
+  const TAES256 cipher(key);
+  TCBCPass pass(cipher, iv, source, dest, reporter, count);
   pass.WholeBlocks([&pass](TAESBlock& chain, uint8_t* data, size_t blocks) {
     pass.Cipher().DecryptCBC(chain, data, data, blocks);
   });
@@ -165,13 +171,17 @@ void DecryptStreamCBC(TStream& source, std::span<const uint8_t> key, const TAESI
 }
 
 TBytes EncryptBytesCBC(std::span<const uint8_t> plain, std::span<const uint8_t> key) {
+  return EncryptBytesCBC(plain, TAES256(key));
+}
+
+TBytes EncryptBytesCBC(std::span<const uint8_t> plain, const TAES256& cipher) {
   if (plain.empty()) return {};
   const size_t blocks = (plain.size() + kAESBlockSize - 1) / kAESBlockSize;
   TBytes out(kPrefixSize + blocks * kAESBlockSize, 0);
   for (size_t i = 0; i < kPrefixSize; ++i) out[i] = static_cast<uint8_t>(uint64_t{plain.size()} >> (8 * i));
   std::copy(plain.begin(), plain.end(), out.begin() + kPrefixSize);
   TAESBlock chain{};
-  TAES256(key).EncryptCBC(chain, out.data() + kPrefixSize, out.data() + kPrefixSize, blocks);
+  cipher.EncryptCBC(chain, out.data() + kPrefixSize, out.data() + kPrefixSize, blocks);
   return out;
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <span>
 
+#include "crypto/AES256.h"
 #include "platform/Bytes.h"
 #include "platform/Errors.h"
 #include "platform/SecretBytes.h"
@@ -29,12 +30,16 @@ inline constexpr TAESIV kZeroIV{};
 // position to its end. Writes 16 * ceil(count / 16) bytes at dest's position.
 void EncryptStreamCBC(TStream& source, std::span<const uint8_t> key, const TAESIV& iv,
                       const TAESProgress& progress, void* context, TStream& dest, int64_t count);
+// The same with a key already expanded, for many streams under one key.
+void EncryptStreamCBC(TStream& source, const TAES256& cipher, const TAESIV& iv, const TAESProgress& progress,
+                      void* context, TStream& dest, int64_t count);
 // Same count rule; count must be a whole number of blocks. Writes count bytes, padding included.
 void DecryptStreamCBC(TStream& source, std::span<const uint8_t> key, const TAESIV& iv,
                       const TAESProgress& progress, void* context, TStream& dest, int64_t count);
 
 // Empty plain gives an empty result; otherwise 8 + 16 * ceil(n / 16) bytes.
 TBytes EncryptBytesCBC(std::span<const uint8_t> plain, std::span<const uint8_t> key);
+TBytes EncryptBytesCBC(std::span<const uint8_t> plain, const TAES256& cipher);
 // Empty input gives an empty result. A damaged value (no whole blocks, a stored length outside
 // the decrypted bytes) throws "Invalid buffer size for decryption".
 TSecretBytes DecryptBytesCBC(std::span<const uint8_t> cipher, std::span<const uint8_t> key);

@@ -46,6 +46,18 @@ int64_t ZlibCompressStream(TStream& source, int64_t count, TStream& dest, const 
 int64_t IsalCompressStream(TStream& source, int64_t count, TStream& dest, const TPercentEvent& progress);
 #endif
 
+// The most bytes CompressWhole writes for size bytes (stored blocks, headers and trailer
+// included) with either compressor.
+constexpr size_t CompressWholeBound(size_t size) { return size + size / 1024 + 4096; }
+
+// data as one zlib stream in one call, into out, which has room for CompressWholeBound bytes;
+// returns the stream's length. For files that fit a buffer: no stream objects, no copies.
+size_t CompressWhole(std::span<const uint8_t> data, std::span<uint8_t> out);
+size_t ZlibCompressWhole(std::span<const uint8_t> data, std::span<uint8_t> out);
+#ifdef PAKTON_HAVE_ISAL
+size_t IsalCompressWhole(std::span<const uint8_t> data, std::span<uint8_t> out);
+#endif
+
 // Raw deflate (RFC 1951) of one piece of a longer stream, appended to out, so that large files
 // are compressed piece by piece on several threads. Every piece but the last ends on a byte
 // boundary after an empty stored block (a sync flush), the last with the final block: the

@@ -24,6 +24,7 @@
 #include "package/StoredNames.h"
 #include "platform/Files.h"
 #include "platform/PendingFile.h"
+#include "platform/ReusePool.h"
 #include "platform/TempFiles.h"
 #include "platform/Unicode.h"
 
@@ -109,11 +110,19 @@ struct TDeflatedPiece {
   int64_t PlainSize = 0;
 };
 
+// Buffers for a piece or a file no larger, reused from file to file and never cleared: each
+// is filled before it is read. Both leave room for a block of padding.
+struct TWorkBuffers {
+  const std::unique_ptr<uint8_t[]> Plain =
+      std::make_unique_for_overwrite<uint8_t[]>(kRecordPieceSize + kAESBlockSize);
+  const std::unique_ptr<uint8_t[]> Compressed =
+      std::make_unique_for_overwrite<uint8_t[]>(CompressWholeBound(kRecordPieceSize) + kAESBlockSize);
+};
+
 TDeflatedPiece DeflatePieceOf(TLockedSource& source, size_t index, int64_t size, bool last) {
   const int64_t offset = static_cast<int64_t>(index) * kRecordPieceSize;
-  // Each worker reads into its own buffer, never cleared: the read fills it.
-  thread_local const auto buffer = std::make_unique_for_overwrite<uint8_t[]>(kRecordPieceSize);
-  const std::span<uint8_t> plain(buffer.get(), static_cast<size_t>(std::min(kRecordPieceSize, size - offset)));
+  const auto buffers = TReusePool<TWorkBuffers>::Shared().Take();
+  const std::span<uint8_t> plain(buffers->Plain.get(), static_cast<size_t>(std::min(kRecordPieceSize, size - offset)));
   {
     std::lock_guard lock(source.Mutex);
     try {
@@ -132,7 +141,7 @@ TDeflatedPiece DeflatePieceOf(TLockedSource& source, size_t index, int64_t size,
 // is padded with zeros.
 class TCBCAppender {
 public:
-  TCBCAppender(std::span<const uint8_t> key, TStream& out) : FCipher(key), FOut(out) {}
+  TCBCAppender(const TAES256& cipher, TStream& out) : FCipher(cipher), FOut(out) {}
   ~TCBCAppender() {
     SecureWipe(FChain);
     SecureWipe(FPartial);
@@ -175,7 +184,7 @@ private:
     FPartialSize = 0;
   }
 
-  TAES256 FCipher;
+  const TAES256& FCipher;
   TAESBlock FChain{};
   TAESBlock FPartial{};
   size_t FPartialSize = 0;
@@ -184,10 +193,10 @@ private:
   int64_t FAppended = 0;
 };
 
-void AppendBigEndian32(TCBCAppender& cipher, uint32_t value) {
+void AppendBigEndian32(TCBCAppender& appender, uint32_t value) {
   const uint8_t bytes[] = {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
                            static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
-  cipher.Append(bytes);
+  appender.Append(bytes);
 }
 
 void Notify(const TPercentEvent& event, int percent) {
@@ -219,7 +228,8 @@ TPreparedRecord::TPreparedRecord(TRecordSource source) : FSource(std::move(sourc
 TPreparedRecord::~TPreparedRecord() = default;
 TPreparedRecord::TPreparedRecord(TPreparedRecord&&) noexcept = default;
 
-void TPreparedRecord::Prepare(const std::atomic<bool>* abort) {
+void TPreparedRecord::Prepare(const TAES256& cipher, const std::atomic<bool>* abort) {
+  if (abort && *abort) throw EPrepareAborted();
   try {
     FFile = OpenSource();
     FSize = FFile->Size();
@@ -231,32 +241,13 @@ void TPreparedRecord::Prepare(const std::atomic<bool>* abort) {
     FState = psUnopened;
     return;
   }
+  FEncryptedName = EncryptBytesCBC(ToBytes(FSource.StoredName), cipher);
   FStoredSize = FSize;
-  if (FSize == 0 || !FSource.Compress) return;
   if (FSize > kRecordPieceSize) {
-    FState = psInPieces;
+    FState = FSource.Compress ? psInPieces : psStreamed;
     return;
   }
-
-  FCompressed = std::make_unique<TMemoryStream>();
-  TSourceReader reader(*FFile);
-  try {
-    FStoredSize = CompressStream(reader, FSize, *FCompressed, [this, abort](int percent) {
-      if (abort && *abort) throw EPrepareAborted();
-      FCompressProgress.push_back(percent);
-    });
-  } catch (const EPrepareAborted&) {
-    throw;
-  } catch (const EPaktonError&) {
-    if (!reader.Failed()) throw;
-    FState = psReadFailed;
-    return;
-  }
-  // A zlib stream as long as the file would read as stored data: the file goes in unchanged.
-  if (FStoredSize == FSize) {
-    FStoredSize = FSize;
-    FCompressed.reset();
-  }
+  Seal(cipher);
 }
 
 // A link is looked at only when opening fails, so an ordinary file costs no extra call.
@@ -273,43 +264,83 @@ std::unique_ptr<TFileStream> TPreparedRecord::OpenSource() {
   }
 }
 
-TRecordResult TPreparedRecord::Write(TStream& out, std::span<const uint8_t> masterKey,
-                                     const TRecordEvents& events) {
+// A file that fits a buffer is read, compressed and encrypted here in one step each, so the
+// writer only appends the bytes.
+void TPreparedRecord::Seal(const TAES256& cipher) {
+  const std::unique_ptr<TFileStream> file = std::move(FFile);
+  if (FSize == 0) return;
+  const auto buffers = TReusePool<TWorkBuffers>::Shared().Take();
+  const auto size = static_cast<size_t>(FSize);
+  uint8_t* stored = buffers->Plain.get();
+  try {
+    file->ReadBuffer(stored, size);
+  } catch (const EPaktonError&) {
+    FState = psReadFailed;
+    return;
+  }
+  if (FSource.Compress) {
+    const size_t packed = CompressWhole({stored, size}, {buffers->Compressed.get(), CompressWholeBound(size)});
+    // A zlib stream as long as the file would read as stored data: the file goes in unchanged.
+    if (packed != size) {
+      stored = buffers->Compressed.get();
+      FStoredSize = static_cast<int64_t>(packed);
+    }
+  }
+  const auto sealed = static_cast<size_t>(EncryptedSizeOf(FStoredSize));
+  std::fill(stored + FStoredSize, stored + sealed, uint8_t{0});
+  FSealed = std::make_unique_for_overwrite<uint8_t[]>(sealed);
+  TAESBlock chain{};
+  cipher.EncryptCBC(chain, stored, FSealed.get(), sealed / kAESBlockSize);
+}
+
+TRecordResult TPreparedRecord::Write(TStream& out, const TAES256& cipher, const TRecordEvents& events) {
   if (FState == psUnopened) return TRecordResult::rrUnreadable;
-  const TBytes encryptedName = EncryptBytesCBC(ToBytes(FSource.StoredName), masterKey);
   if (FSize == 0) {
-    WriteRecordStart(out, {.StartFlag = FSource.StartFlag}, encryptedName);
+    WriteRecordStart(out, {.StartFlag = FSource.StartFlag}, FEncryptedName);
     return TRecordResult::rrWritten;
   }
-  if (FState == psInPieces) return WriteInPieces(out, masterKey, events, encryptedName);
+  if (FState == psInPieces) return WriteInPieces(out, cipher, events);
 
   const std::string fileName = FSource.Path.filename().string();
   if (Announce(events, (FSource.Compress ? "Kompression: " : "Keine Kompression: ") + fileName))
     return TRecordResult::rrCancelled;
-  if (events.OnFileCompress)
-    for (const int percent : FCompressProgress) events.OnFileCompress(percent);
+  // What compressing a stream reports: 0 at the start; the share done and 0 again at the end.
+  if (FSource.Compress) Notify(events.OnFileCompress, 0);
   if (FState == psReadFailed) return TRecordResult::rrUnreadable;
+  if (FSource.Compress) {
+    Notify(events.OnFileCompress, 100);
+    Notify(events.OnFileCompress, 0);
+  }
   if (Announce(events, "Verschlüsselung: " + fileName)) return TRecordResult::rrCancelled;
-  return WriteContents(out, masterKey, events, encryptedName);
+  if (FState == psStreamed) return WriteStreamed(out, cipher, events);
+
+  Notify(events.OnFileEncrypt, 0);
+  const int32_t encryptedSize = EncryptedSizeOf(FStoredSize);
+  WriteRecordStart(out,
+                   {.StoredSize = static_cast<int32_t>(FStoredSize),
+                    .UncompressedSize = static_cast<int32_t>(FSize),
+                    .EncryptedSize = encryptedSize,
+                    .StartFlag = FSource.StartFlag},
+                   FEncryptedName);
+  out.WriteBuffer(FSealed.get(), static_cast<size_t>(encryptedSize));
+  Notify(events.OnFileEncrypt, 100);
+  return TRecordResult::rrWritten;
 }
 
-// The stored bytes, compressed in memory or the source itself, behind the record's start.
-TRecordResult TPreparedRecord::WriteContents(TStream& out, std::span<const uint8_t> masterKey,
-                                             const TRecordEvents& events, const TBytes& encryptedName) {
-  const TRecordHeader header{.StoredSize = static_cast<int32_t>(FStoredSize),
+// A large file stored unchanged, encrypted straight from the file behind the record's start.
+TRecordResult TPreparedRecord::WriteStreamed(TStream& out, const TAES256& cipher, const TRecordEvents& events) {
+  const TRecordHeader header{.StoredSize = static_cast<int32_t>(FSize),
                              .UncompressedSize = static_cast<int32_t>(FSize),
-                             .EncryptedSize = EncryptedSizeOf(FStoredSize),
+                             .EncryptedSize = EncryptedSizeOf(FSize),
                              .StartFlag = FSource.StartFlag};
   const int64_t recordStart = out.Position();
-  WriteRecordStart(out, header, encryptedName);
+  WriteRecordStart(out, header, FEncryptedName);
   TSourceReader reader(*FFile);
-  TStream& stored = FCompressed ? static_cast<TStream&>(*FCompressed) : reader;
-  stored.SetPosition(0);
+  reader.SetPosition(0);
   try {
-    EncryptStreamCBC(stored, CipherKey(masterKey), kZeroIV, PercentProgress(events.OnFileEncrypt, FStoredSize),
-                     nullptr, out, FStoredSize);
+    EncryptStreamCBC(reader, cipher, kZeroIV, PercentProgress(events.OnFileEncrypt, FSize), nullptr, out, FSize);
   } catch (const EPaktonError&) {
-    if (FCompressed || !reader.Failed()) throw;
+    if (!reader.Failed()) throw;
     // The source failed while going straight into the output: take its record back.
     out.SetSize(recordStart);
     out.SetPosition(recordStart);
@@ -321,8 +352,7 @@ TRecordResult TPreparedRecord::WriteContents(TStream& out, std::span<const uint8
 // Workers read and deflate the pieces ahead while this thread encrypts and appends them in
 // order. The sizes are known only at the end, so the header is written again then; a source
 // that fails or a cancel takes the record back.
-TRecordResult TPreparedRecord::WriteInPieces(TStream& out, std::span<const uint8_t> masterKey,
-                                             const TRecordEvents& events, const TBytes& encryptedName) {
+TRecordResult TPreparedRecord::WriteInPieces(TStream& out, const TAES256& cipher, const TRecordEvents& events) {
   const std::string fileName = FSource.Path.filename().string();
   if (Announce(events, "Kompression: " + fileName)) return TRecordResult::rrCancelled;
   const auto source = std::make_shared<TLockedSource>(std::move(FFile));
@@ -341,9 +371,9 @@ TRecordResult TPreparedRecord::WriteInPieces(TStream& out, std::span<const uint8
     out.SetPosition(recordStart);
   };
   TRecordHeader header{.StartFlag = FSource.StartFlag};
-  WriteRecordStart(out, header, encryptedName);
-  TCBCAppender cipher(CipherKey(masterKey), out);
-  cipher.Append(kZlibHeader);
+  WriteRecordStart(out, header, FEncryptedName);
+  TCBCAppender appender(cipher, out);
+  appender.Append(kZlibHeader);
   uint32_t adler = Adler32({});
   int64_t consumed = 0;
   Notify(events.OnFileCompress, 0);
@@ -367,29 +397,29 @@ TRecordResult TPreparedRecord::WriteInPieces(TStream& out, std::span<const uint8
     adler = CombineAdler32(adler, piece.Adler, piece.PlainSize);
     const bool last = i + 1 == count;
     // A stream exactly as long as the file would read as stored data.
-    if (last && cipher.Appended() + static_cast<int64_t>(piece.Data.size()) + 4 == size)
-      cipher.Append(kEmptyStoredBlock);
+    if (last && appender.Appended() + static_cast<int64_t>(piece.Data.size()) + 4 == size)
+      appender.Append(kEmptyStoredBlock);
     // In slices of about a percent of the file, so that small files still report often.
     const std::span<const uint8_t> data(piece.Data);
     const int64_t slices = std::max<int64_t>(1, 100 * piece.PlainSize / size);
     for (int64_t k = 1; k <= slices; ++k) {
       const auto from = static_cast<size_t>(static_cast<int64_t>(data.size()) * (k - 1) / slices);
       const auto to = static_cast<size_t>(static_cast<int64_t>(data.size()) * k / slices);
-      cipher.Append(data.subspan(from, to - from));
+      appender.Append(data.subspan(from, to - from));
       Notify(events.OnFileEncrypt, PercentDone(consumed - piece.PlainSize + piece.PlainSize * k / slices, size));
     }
-    if (last) AppendBigEndian32(cipher, adler);
+    if (last) AppendBigEndian32(appender, adler);
   }
-  cipher.Finish();
+  appender.Finish();
   Notify(events.OnFileCompress, 0);
-  FStoredSize = cipher.Appended();
+  FStoredSize = appender.Appended();
   if (FStoredSize > kMaxRecordFileSize) {
     // Grown past what a record holds (a file near the limit that does not compress): the
     // file goes in unchanged.
     takeBack();
     FFile = std::move(source->File);
     FStoredSize = FSize;
-    return WriteContents(out, masterKey, events, encryptedName);
+    return WriteStreamed(out, cipher, events);
   }
   const int64_t end = out.Position();
   header.StoredSize = static_cast<int32_t>(FStoredSize);
@@ -401,24 +431,26 @@ TRecordResult TPreparedRecord::WriteInPieces(TStream& out, std::span<const uint8
   return TRecordResult::rrWritten;
 }
 
-// Records up to a megabyte are held compressed until written: the look-ahead bounds memory.
+// Records up to a megabyte are held compressed and encrypted until written: the look-ahead bounds memory.
 // The workers are woken when half of it is used up, so it is wide enough to let them run on
 // through many small files. The jobs hold their own share of the sources: one stuck on a
 // source outlives the pipeline.
 constexpr size_t kRecordsAheadPerThread = 8;
 
-TRecordPipeline::TRecordPipeline(std::vector<TRecordSource> sources)
-    : TRecordPipeline(std::make_shared<const std::vector<TRecordSource>>(std::move(sources))) {}
+TRecordPipeline::TRecordPipeline(std::shared_ptr<const TAES256> cipher, std::vector<TRecordSource> sources)
+    : TRecordPipeline(std::move(cipher), std::make_shared<const std::vector<TRecordSource>>(std::move(sources))) {}
 
-TRecordPipeline::TRecordPipeline(const std::shared_ptr<const std::vector<TRecordSource>>& sources)
-    : TRecordPipeline(sources->size(), [sources](size_t index) { return (*sources)[index]; }) {}
+TRecordPipeline::TRecordPipeline(std::shared_ptr<const TAES256> cipher,
+                                 const std::shared_ptr<const std::vector<TRecordSource>>& sources)
+    : TRecordPipeline(std::move(cipher), sources->size(), [sources](size_t index) { return (*sources)[index]; }) {}
 
-TRecordPipeline::TRecordPipeline(size_t count, std::function<TRecordSource(size_t index)> sourceOf)
+TRecordPipeline::TRecordPipeline(std::shared_ptr<const TAES256> cipher, size_t count,
+                                 std::function<TRecordSource(size_t index)> sourceOf)
     : FJobs(
           count,
-          [sourceOf = std::move(sourceOf)](size_t index, const std::atomic<bool>& stop) {
+          [cipher = std::move(cipher), sourceOf = std::move(sourceOf)](size_t index, const std::atomic<bool>& stop) {
             auto record = std::make_unique<TPreparedRecord>(sourceOf(index));
-            record->Prepare(&stop);
+            record->Prepare(*cipher, &stop);
             return record;
           },
           kRecordsAheadPerThread * TOrderedJobs<std::unique_ptr<TPreparedRecord>>::ThreadsFor(count) + 2) {}
@@ -429,9 +461,10 @@ std::unique_ptr<TPreparedRecord> TRecordPipeline::Take(size_t index) { return st
 
 TRecordResult WriteFileRecord(TStream& out, const TRecordSource& source, std::span<const uint8_t> masterKey,
                               const TRecordEvents& events) {
+  const TAES256 cipher(masterKey);
   TPreparedRecord record(source);
-  record.Prepare();
-  return record.Write(out, masterKey, events);
+  record.Prepare(cipher);
+  return record.Write(out, cipher, events);
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "crypto/AES256.h"
 #include "package/Compression.h"
 #include "platform/Bytes.h"
 #include "package/PackageReader.h"
@@ -58,7 +59,7 @@ public:
   EPrepareAborted() : EPaktonError("Aborted") {}
 };
 
-// A record in two halves: Prepare reads and compresses the source (on any thread);
+// A record in two halves: Prepare reads, compresses and encrypts the source (on any thread);
 // Write fires the events on the caller's thread in the order of a sequential run
 // (the compression progress is replayed) and appends the record. A file larger than a
 // piece is only opened by Prepare: Write compresses its pieces on worker threads while it
@@ -71,36 +72,38 @@ public:
   TPreparedRecord(const TPreparedRecord&) = delete;
   TPreparedRecord& operator=(const TPreparedRecord&) = delete;
 
-  // Throws only for failures other than the source's (a temporary file, the disk), and
-  // EPrepareAborted once *abort is set.
-  void Prepare(const std::atomic<bool>* abort = nullptr);
-  TRecordResult Write(TStream& out, std::span<const uint8_t> masterKey, const TRecordEvents& events);
+  // Throws only for failures other than the source's, and EPrepareAborted once *abort is set.
+  void Prepare(const TAES256& cipher, const std::atomic<bool>* abort = nullptr);
+  // cipher: the key Prepare had.
+  TRecordResult Write(TStream& out, const TAES256& cipher, const TRecordEvents& events);
 
 private:
-  enum TState { psReady, psUnopened, psReadFailed, psInPieces };
+  // psSealed: the record's contents are ready, encrypted; psStreamed: a large file stored
+  // unchanged, encrypted from the file as it is written.
+  enum TState { psSealed, psStreamed, psInPieces, psUnopened, psReadFailed };
   std::unique_ptr<TFileStream> OpenSource();
-  TRecordResult WriteInPieces(TStream& out, std::span<const uint8_t> masterKey, const TRecordEvents& events,
-                              const TBytes& encryptedName);
-  TRecordResult WriteContents(TStream& out, std::span<const uint8_t> masterKey, const TRecordEvents& events,
-                              const TBytes& encryptedName);
+  void Seal(const TAES256& cipher);
+  TRecordResult WriteInPieces(TStream& out, const TAES256& cipher, const TRecordEvents& events);
+  TRecordResult WriteStreamed(TStream& out, const TAES256& cipher, const TRecordEvents& events);
 
   TRecordSource FSource;
-  TState FState = psReady;
+  TState FState = psSealed;
   std::unique_ptr<TFileStream> FFile;
   int64_t FSize = 0;
   int64_t FStoredSize = 0;
-  std::unique_ptr<TMemoryStream> FCompressed;
-  std::vector<int> FCompressProgress;
+  TBytes FEncryptedName;
+  std::unique_ptr<uint8_t[]> FSealed;  // EncryptedSizeOf(FStoredSize) bytes
 };
 
 // Prepares the records of many sources ahead of the writer on all cores, a few at a
 // time so memory stays bounded, and hands them out in order.
 class TRecordPipeline {
 public:
-  explicit TRecordPipeline(std::vector<TRecordSource> sources);
+  TRecordPipeline(std::shared_ptr<const TAES256> cipher, std::vector<TRecordSource> sources);
   // The sources made by the workers as they come to them, so that thousands of paths are not
   // all made before the first file is read. sourceOf must own what it uses.
-  TRecordPipeline(size_t count, std::function<TRecordSource(size_t index)> sourceOf);
+  TRecordPipeline(std::shared_ptr<const TAES256> cipher, size_t count,
+                  std::function<TRecordSource(size_t index)> sourceOf);
   // Returns at once, also while a worker is stuck on a source (a hung network mount): the
   // worker is left to finish on its own.
   ~TRecordPipeline();
@@ -111,7 +114,8 @@ public:
   std::unique_ptr<TPreparedRecord> Take(size_t index);
 
 private:
-  explicit TRecordPipeline(const std::shared_ptr<const std::vector<TRecordSource>>& sources);
+  TRecordPipeline(std::shared_ptr<const TAES256> cipher,
+                  const std::shared_ptr<const std::vector<TRecordSource>>& sources);
   TOrderedJobs<std::unique_ptr<TPreparedRecord>> FJobs;
 };
 

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "package/DeflateBlocks.h"
+#include "platform/ReusePool.h"
 
 namespace pakton {
 
@@ -33,15 +34,15 @@ public:
     FStream.level_buf = FLevelBuffer.get();
   }
 
-  // The engine of this thread, ready for a new stream: a fresh engine for every file would
-  // allocate and clear more memory than most files hold.
-  static TIsalEngine& ForStream(uint16_t format, int64_t size) {
-    thread_local TIsalEngine engine;
-    isal_deflate_reset(&engine.FStream);
+  // An engine ready for a new stream: a fresh engine for every file would allocate and clear
+  // more memory than most files hold.
+  static TReusePool<TIsalEngine>::TLease ForStream(uint16_t format, int64_t size) {
+    auto engine = TReusePool<TIsalEngine>::Shared().Take();
+    isal_deflate_reset(&engine->FStream);
     const TIsalLevel level = LevelFor(size);
-    engine.FStream.level = level.Level;
-    engine.FStream.level_buf_size = level.BufferSize;
-    engine.FStream.gzip_flag = format;
+    engine->FStream.level = level.Level;
+    engine->FStream.level_buf_size = level.BufferSize;
+    engine->FStream.gzip_flag = format;
     return engine;
   }
 
@@ -61,6 +62,18 @@ public:
                     (!last || FStream.internal_state.state == ZSTATE_END);
     if (!ok) throw ECompressionError("Compression failed");
     out.insert(out.end(), room.data(), room.data() + (room.size() - FStream.avail_out));
+  }
+
+  size_t Whole(std::span<const uint8_t> data, std::span<uint8_t> out) {
+    FStream.next_in = const_cast<uint8_t*>(data.data());
+    FStream.avail_in = static_cast<uint32_t>(data.size());
+    FStream.end_of_stream = 1;
+    FStream.flush = NO_FLUSH;
+    FStream.next_out = out.data();
+    FStream.avail_out = static_cast<uint32_t>(out.size());
+    if (isal_deflate(&FStream) != COMP_OK || FStream.internal_state.state != ZSTATE_END)
+      throw ECompressionError("Compression failed");
+    return out.size() - FStream.avail_out;
   }
 
   int64_t Feed(const uint8_t* in, size_t n, bool last, std::vector<uint8_t>& out, TStream& dest) {
@@ -102,17 +115,23 @@ private:
 }  // namespace
 
 int64_t IsalCompressStream(TStream& source, int64_t count, TStream& dest, const TPercentEvent& progress) {
-  return DeflateBlocks(TIsalEngine::ForStream(IGZIP_ZLIB, count), source, count, dest, progress);
+  return DeflateBlocks(*TIsalEngine::ForStream(IGZIP_ZLIB, count), source, count, dest, progress);
+}
+
+size_t IsalCompressWhole(std::span<const uint8_t> data, std::span<uint8_t> out) {
+  return TIsalEngine::ForStream(IGZIP_ZLIB, static_cast<int64_t>(data.size()))->Whole(data, out);
 }
 
 uint32_t IsalDeflatePiece(std::span<const uint8_t> data, bool last, std::vector<uint8_t>& out) {
-  TIsalEngine::ForStream(IGZIP_DEFLATE, static_cast<int64_t>(data.size())).Piece(data, last, out);
+  TIsalEngine::ForStream(IGZIP_DEFLATE, static_cast<int64_t>(data.size()))->Piece(data, last, out);
   return isal_adler32(1, data.data(), data.size());  // zlib's is a third as fast
 }
 
 int64_t CompressStream(TStream& source, int64_t count, TStream& dest, const TPercentEvent& progress) {
   return IsalCompressStream(source, count, dest, progress);
 }
+
+size_t CompressWhole(std::span<const uint8_t> data, std::span<uint8_t> out) { return IsalCompressWhole(data, out); }
 
 uint32_t DeflatePiece(std::span<const uint8_t> data, bool last, std::vector<uint8_t>& out) {
   return IsalDeflatePiece(data, last, out);

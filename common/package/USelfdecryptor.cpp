@@ -186,7 +186,8 @@ bool TSelfdecryptor::WriteFileRecords() {
   const auto shared = std::make_shared<const TSources>(
       TSources{SourceFiles, std::move(FStripedSourceFiles), std::move(masks), StartAfterInstall});
   // Sources are read and compressed ahead on all cores; events still come in order here.
-  TRecordPipeline pipeline(SourceFiles.size(), [shared](size_t i) {
+  const auto cipher = std::make_shared<const TAES256>(FMasterPassword);
+  TRecordPipeline pipeline(cipher, SourceFiles.size(), [shared](size_t i) {
     // A link given as a source stands for the file it names, under the link's own name.
     return TRecordSource{.Path = shared->Files[i],
                          .StoredName = shared->StoredNames[i],
@@ -200,7 +201,7 @@ bool TSelfdecryptor::WriteFileRecords() {
     const std::string& path = SourceFiles[static_cast<size_t>(i)];
     if (OnNewFile) OnNewFile(*this, count, i + 1, path, FbCancel);
     if (FbCancel) return false;
-    switch (pipeline.Take(static_cast<size_t>(i))->Write(out, FMasterPassword, events)) {
+    switch (pipeline.Take(static_cast<size_t>(i))->Write(out, *cipher, events)) {
       case TRecordResult::rrWritten:
         ++written;
         break;

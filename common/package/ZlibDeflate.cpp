@@ -42,6 +42,20 @@ int64_t ZlibCompressStream(TStream& source, int64_t count, TStream& dest, const 
   return DeflateBlocks(engine, source, count, dest, progress);
 }
 
+size_t ZlibCompressWhole(std::span<const uint8_t> data, std::span<uint8_t> out) {
+  z_stream stream{};
+  if (deflateInit(&stream, kCompressionLevel) != Z_OK) throw ECompressionError("Cannot start compression");
+  stream.next_in = const_cast<uint8_t*>(data.data());
+  stream.avail_in = static_cast<uInt>(data.size());
+  stream.next_out = out.data();
+  stream.avail_out = static_cast<uInt>(out.size());
+  const int status = deflate(&stream, Z_FINISH);
+  const size_t written = out.size() - stream.avail_out;
+  deflateEnd(&stream);
+  if (status != Z_STREAM_END) throw ECompressionError("Compression failed");
+  return written;
+}
+
 uint32_t ZlibDeflatePiece(std::span<const uint8_t> data, bool last, std::vector<uint8_t>& out) {
   z_stream stream{};
   if (deflateInit2(&stream, kCompressionLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)

@@ -41,17 +41,35 @@ TEST(CompressionTest, ZlibWritesAStreamAtLevelOne) {
   EXPECT_EQ(static_cast<uint8_t>(packed[1]), 0x01);  // level 1
 }
 
+using TWholeCompressor = size_t (*)(std::span<const uint8_t>, std::span<uint8_t>);
+
+struct TNamedCompressor {
+  std::string Name;
+  TCompressor Stream;
+  TWholeCompressor Whole;
+};
+
 // Every compressor built in, named for the test output.
-std::vector<std::pair<std::string, TCompressor>> Compressors() {
-  std::vector<std::pair<std::string, TCompressor>> all{{"zlib", ZlibCompressStream}};
+std::vector<TNamedCompressor> Compressors() {
+  std::vector<TNamedCompressor> all{{"zlib", ZlibCompressStream, ZlibCompressWhole}};
 #ifdef PAKTON_HAVE_ISAL
-  all.emplace_back("isal", IsalCompressStream);
+  all.push_back({"isal", IsalCompressStream, IsalCompressWhole});
 #endif
   return all;
 }
 
-class CompressorTest : public ::testing::TestWithParam<std::pair<std::string, TCompressor>> {};
+// Into a buffer of exactly the promised bound, so that writing past it shows under ASan.
+std::string CompressWholeWith(TWholeCompressor compressor, const std::string& plain) {
+  std::vector<uint8_t> out(CompressWholeBound(plain.size()));
+  const TBytes bytes = ToBytes(plain);
+  const size_t length = compressor(bytes, out);
+  EXPECT_LE(length, out.size());
+  return {out.begin(), out.begin() + static_cast<ptrdiff_t>(length)};
+}
 
+class CompressorTest : public ::testing::TestWithParam<TNamedCompressor> {};
+
+// The stream and the one-call form alike.
 TEST_P(CompressorTest, ZlibAndTheSinkReadBackEveryKindOfInput) {
   const std::string random = test::PseudoRandomBytes(700000, 7);
   std::string text;
@@ -66,21 +84,25 @@ TEST_P(CompressorTest, ZlibAndTheSinkReadBackEveryKindOfInput) {
       {"runs then noise", std::string(300000, '\0') + random.substr(0, 300000)},
   };
   for (const auto& [name, plain] : cases) {
-    SCOPED_TRACE(name);
-    const std::string packed = Compress(plain, nullptr, GetParam().second);
-    ASSERT_GE(packed.size(), 6u);
-    EXPECT_EQ(static_cast<uint8_t>(packed[0]) & 0x0f, 8);  // deflate
-    EXPECT_EQ((static_cast<uint8_t>(packed[0]) * 256 + static_cast<uint8_t>(packed[1])) % 31, 0);
-    EXPECT_EQ(ZlibUncompress(packed, plain.size()), plain);
-    EXPECT_EQ(Restore(packed, static_cast<int64_t>(packed.size()), static_cast<int64_t>(plain.size())), plain);
+    for (const bool whole : {false, true}) {
+      SCOPED_TRACE(name + (whole ? ", in one call" : ", as a stream"));
+      const std::string packed = whole ? CompressWholeWith(GetParam().Whole, plain)
+                                       : Compress(plain, nullptr, GetParam().Stream);
+      ASSERT_GE(packed.size(), 6u);
+      EXPECT_EQ(static_cast<uint8_t>(packed[0]) & 0x0f, 8);  // deflate
+      EXPECT_EQ((static_cast<uint8_t>(packed[0]) * 256 + static_cast<uint8_t>(packed[1])) % 31, 0);
+      EXPECT_EQ(ZlibUncompress(packed, plain.size()), plain);
+      EXPECT_EQ(Restore(packed, static_cast<int64_t>(packed.size()), static_cast<int64_t>(plain.size())), plain);
+    }
   }
   // Text is compressed, not merely wrapped.
-  EXPECT_LT(Compress(text, nullptr, GetParam().second).size(), text.size() / 4);
+  EXPECT_LT(Compress(text, nullptr, GetParam().Stream).size(), text.size() / 4);
+  EXPECT_LT(CompressWholeWith(GetParam().Whole, text).size(), text.size() / 4);
 }
 
 TEST_P(CompressorTest, ProgressStartsAndEndsAtZero) {
   std::vector<int> progress;
-  Compress(std::string(1000000, 'a'), &progress, GetParam().second);
+  Compress(std::string(1000000, 'a'), &progress, GetParam().Stream);
   ASSERT_GE(progress.size(), 4u);
   EXPECT_EQ(progress.front(), 0);
   EXPECT_EQ(progress.back(), 0);
@@ -89,7 +111,7 @@ TEST_P(CompressorTest, ProgressStartsAndEndsAtZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, CompressorTest, ::testing::ValuesIn(Compressors()),
-                         [](const auto& named) { return named.param.first; });
+                         [](const auto& named) { return named.param.Name; });
 
 using TPieceDeflater = uint32_t (*)(std::span<const uint8_t>, bool, std::vector<uint8_t>&);
 
@@ -160,9 +182,12 @@ TEST_P(WholeInflaterTest, InflatesWhatEveryCompressorWritesAndRefusesTheRest) {
   while (text.size() < 400000) text += "Rechnung " + std::to_string(text.size() % 8191) + " bezahlt\n";
   const std::string random = test::PseudoRandomBytes(300000, 5);
   const std::vector<std::string> plains{"a", text, random, std::string(200000, '\0') + random.substr(0, 1000)};
-  for (const auto& [compressorName, compressor] : Compressors()) {
+  for (const auto& compressor : Compressors()) {
     for (const std::string& plain : plains) {
-      const std::string packed = Compress(plain, nullptr, compressor);
+      // Alternately the stream and the one-call form.
+      const bool oneCall = plain.size() % 2 == 0;
+      const std::string packed = oneCall ? CompressWholeWith(compressor.Whole, plain)
+                                         : Compress(plain, nullptr, compressor.Stream);
       std::string damaged = packed;
       damaged.back() ^= 1;  // the Adler-32 check value
       struct Case {
@@ -180,7 +205,8 @@ TEST_P(WholeInflaterTest, InflatesWhatEveryCompressorWritesAndRefusesTheRest) {
           {"check value wrong", damaged, plain.size(), false},
       };
       for (const Case& c : cases) {
-        SCOPED_TRACE(compressorName + ", " + std::to_string(plain.size()) + " bytes, " + c.Name);
+        SCOPED_TRACE(compressor.Name + (oneCall ? " in one call, " : ", ") + std::to_string(plain.size()) + " bytes, " +
+                     c.Name);
         const TBytes stored = ToBytes(c.Stored);
         TBytes out(c.Size, 0xEE);
         ASSERT_EQ(GetParam().second(stored, out), c.Whole);

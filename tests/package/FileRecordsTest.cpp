@@ -24,6 +24,7 @@ namespace fs = std::filesystem;
 using test::Le32;
 
 const TBytes kKey = ToBytes(test::PseudoRandomBytes(100, 77));
+const TAES256 kCipher(kKey);
 
 class FileRecordsTest : public ::testing::Test {
 protected:
@@ -215,10 +216,10 @@ TEST_F(FileRecordsTest, FileInPiecesFailingOrCancelledLeavesTheOutputAsItWas) {
     TMemoryStream out(std::string("before"));
     out.Seek(0, TSeekOrigin::soEnd);
     TPreparedRecord record({.Path = source, .StoredName = "big.bin"});
-    record.Prepare();
+    record.Prepare(kCipher);
     if (c.Shrink) fs::resize_file(source, bytes.size() / 2);
     const TRecordEvents events{.OnCurrentAction = [&](const std::string& action) { return action == c.CancelAt; }};
-    EXPECT_EQ(record.Write(out, kKey, events), c.Expected);
+    EXPECT_EQ(record.Write(out, kCipher, events), c.Expected);
     EXPECT_EQ(out.Data(), "before");
     EXPECT_EQ(out.Position(), 6);
   }
@@ -234,10 +235,10 @@ TEST_F(FileRecordsTest, PipelineKeepsTheOrderOfLargeAndSmallFiles) {
     contents.push_back(i % 4 == 1 ? large.substr(static_cast<size_t>(i)) : "klein " + std::to_string(i));
     sources.push_back({.Path = Dir.Write(name, contents.back()), .StoredName = name});
   }
-  TRecordPipeline pipeline(sources);
+  TRecordPipeline pipeline(std::make_shared<const TAES256>(kKey), sources);
   TMemoryStream out;
   for (size_t i = 0; i < sources.size(); ++i)
-    ASSERT_EQ(pipeline.Take(i)->Write(out, kKey, {}), TRecordResult::rrWritten);
+    ASSERT_EQ(pipeline.Take(i)->Write(out, kCipher, {}), TRecordResult::rrWritten);
   const TExtractResult result = Extract(12, out.Data(), Dir / "out");
   ASSERT_EQ(result.Files.size(), sources.size());
   for (size_t i = 0; i < sources.size(); ++i) {
