@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -27,6 +28,8 @@ namespace pakton {
 // job must own everything it uses (copies or shared pointers, no references into the caller).
 template <class TResult>
 class TOrderedJobs {
+  static constexpr std::chrono::milliseconds kRunWait{20};
+
 public:
   using TJob = std::function<TResult(size_t index, const std::atomic<bool>& stop)>;
 
@@ -78,12 +81,21 @@ private:
         WorkAvailable.notify_all();
       if (runHere && !Done[index]) {
         Next = index + 1;
+        ++Running;
         lock.unlock();
         Run(index);
         lock.lock();
       }
+      // The caller is woken for a run of results, not for each: a wake-up per small file costs
+      // more than the file. Not for long, though: a job stuck on its source must not hold up the
+      // results before it.
       CallerWaiting = true;
-      ResultReady.wait(lock, [&] { return static_cast<bool>(Done[index]); });
+      if (!Done[index]) {
+        CallerTakesRuns = true;
+        ResultReady.wait_for(lock, kRunWait, [&] { return RunReady(); });
+        CallerTakesRuns = false;
+        ResultReady.wait(lock, [&] { return static_cast<bool>(Done[index]); });
+      }
       CallerWaiting = false;
       if (Errors[index]) std::rethrow_exception(Errors[index]);
       return Results[index];
@@ -99,12 +111,23 @@ private:
           --SleepingWorkers;
           if (Stopped) return;
           index = Next++;
+          ++Running;
         }
         Run(index);
       }
     }
 
     bool TooFarAhead() const { return LookAhead != 0 && Next >= Wanted + LookAhead; }
+
+    // The result wanted is there, and so are half a look-ahead of results behind it, or all
+    // that will come before the caller takes some.
+    bool RunReady() const {
+      if (!Done[Wanted]) return false;
+      if (Running == 0) return true;
+      const size_t end = std::min(Results.size(), Wanted + std::max<size_t>(LookAhead / 2, 1));
+      return std::all_of(Done.begin() + static_cast<ptrdiff_t>(Wanted), Done.begin() + static_cast<ptrdiff_t>(end),
+                         [](char done) { return done != 0; });
+    }
 
     void Run(size_t index) {
       std::exception_ptr error;
@@ -118,7 +141,8 @@ private:
       Results[index] = std::move(result);
       Errors[index] = error;
       Done[index] = 1;
-      if (CallerWaiting && index == Wanted) ResultReady.notify_one();
+      --Running;
+      if (CallerWaiting && (CallerTakesRuns ? RunReady() : index == Wanted)) ResultReady.notify_one();
     }
 
     const TJob Job;
@@ -129,7 +153,9 @@ private:
     size_t Next = 0;
     size_t Wanted = 0;
     size_t SleepingWorkers = 0;
+    size_t Running = 0;  // jobs started and not done
     bool CallerWaiting = false;
+    bool CallerTakesRuns = false;
     std::atomic<bool> Stopped{false};
     std::mutex Mutex;
     std::condition_variable WorkAvailable;  // for the workers
