@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <vector>
 
 #include "crypto/AESNI.h"
 #include "crypto/AESTables.h"
@@ -150,6 +151,27 @@ void TAES256::EncryptCBC(TAESBlock& iv, const uint8_t* in, uint8_t* out, size_t 
     XorBlock(iv.data(), iv.data(), in);
     PortableEncryptBlock(FEncrypt.Bytes.data(), iv.data(), out);
     std::memcpy(iv.data(), out, kAESBlockSize);
+  }
+}
+
+void TAES256::EncryptCBCChains(std::span<TChain> chains, bool firstOnly) const {
+  if (FEngine != TAESEngine::aeAESNI) {
+    for (TChain& chain : firstOnly ? chains.first(std::min<size_t>(chains.size(), 1)) : chains) {
+      EncryptCBC(chain.IV, chain.In, chain.Out, chain.Blocks);
+      chain.In += kAESBlockSize * chain.Blocks;
+      chain.Out += kAESBlockSize * chain.Blocks;
+      chain.Blocks = 0;
+    }
+    return;
+  }
+  std::vector<aesni::TChain> lanes;
+  lanes.reserve(chains.size());
+  for (TChain& chain : chains) lanes.push_back({chain.In, chain.Out, chain.Blocks, chain.IV.data()});
+  aesni::EncryptCBCChains(FEncrypt.Bytes.data(), lanes.data(), lanes.size(), firstOnly);
+  for (size_t i = 0; i < chains.size(); ++i) {
+    chains[i].In = lanes[i].In;
+    chains[i].Out = lanes[i].Out;
+    chains[i].Blocks = lanes[i].Blocks;
   }
 }
 

@@ -46,6 +46,18 @@ public:
   void EncryptCBC(TAESBlock& iv, const uint8_t* in, uint8_t* out, size_t blocks) const;
   void DecryptCBC(TAESBlock& iv, const uint8_t* in, uint8_t* out, size_t blocks) const;
 
+  // Encrypts several independent CBC chains, each as EncryptCBC would. Side by side they hide
+  // the cipher's latency, which one chain cannot: several times the speed of one at a time.
+  // In, Out, Blocks and IV say afterwards how far a chain got: all the way, or with firstOnly
+  // as far as the others when the first is through, so that a caller can go on with them later.
+  struct TChain {
+    const uint8_t* In;
+    uint8_t* Out;
+    size_t Blocks;
+    TAESBlock IV{};
+  };
+  void EncryptCBCChains(std::span<TChain> chains, bool firstOnly = false) const;
+
 private:
   TAESExpandedKey256 FEncrypt;
   TAESExpandedKey256 FDecrypt;  // equivalent inverse cipher, in the order it is applied

@@ -86,6 +86,62 @@ PAKTON_AESNI void EncryptCBC(const uint8_t* rk, uint8_t* iv, const uint8_t* in, 
   Store(iv, chain);
 }
 
+// A chain waits for its previous block to leave the cipher, so eight chains take turns: the
+// rounds of one block run while the others' are in flight. A lane without a chain encrypts a
+// block nobody reads; that costs nothing, as the lanes' rounds overlap anyway.
+PAKTON_AESNI void EncryptCBCChains(const uint8_t* rk, TChain* chains, size_t count, bool firstOnly) {
+  const TRoundKeys k = LoadKeys(rk);
+  TChain* lane[kLanes] = {};
+  __m128i state[kLanes];
+  for (size_t i = 0; i < kLanes; ++i) state[i] = _mm_setzero_si128();
+  if (firstOnly && (count == 0 || chains[0].Blocks == 0)) return;
+  size_t next = 0, busy = 0;
+  for (;;) {
+    for (size_t i = 0; i < kLanes; ++i) {
+      while (!lane[i] && next < count) {
+        TChain& chain = chains[next++];
+        if (chain.Blocks == 0) continue;
+        lane[i] = &chain;
+        state[i] = Load(chain.IV);
+        ++busy;
+      }
+    }
+    if (busy == 0) return;
+    if (busy == 1 && next == count) break;  // the last chain alone goes faster on its own
+    __m128i b[kLanes];
+    for (size_t i = 0; i < kLanes; ++i) b[i] = lane[i] ? _mm_xor_si128(state[i], Load(lane[i]->In)) : state[i];
+    CryptLanes<false>(k, b);
+    bool firstThrough = false;
+    for (size_t i = 0; i < kLanes; ++i) {
+      state[i] = b[i];
+      TChain* chain = lane[i];
+      if (!chain) continue;
+      Store(chain->Out, b[i]);
+      chain->In += 16;
+      chain->Out += 16;
+      if (--chain->Blocks > 0) continue;
+      firstThrough |= chain == &chains[0];
+      Store(chain->IV, b[i]);
+      lane[i] = nullptr;
+      --busy;
+    }
+    if (firstOnly && firstThrough) {
+      for (size_t i = 0; i < kLanes; ++i)
+        if (lane[i]) Store(lane[i]->IV, state[i]);
+      return;
+    }
+  }
+  for (size_t i = 0; i < kLanes; ++i) {
+    TChain* chain = lane[i];
+    if (!chain) continue;
+    Store(chain->IV, state[i]);
+    EncryptCBC(rk, chain->IV, chain->In, chain->Out, chain->Blocks);
+    chain->In += 16 * chain->Blocks;
+    chain->Out += 16 * chain->Blocks;
+    chain->Blocks = 0;
+  }
+}
+
 // Decryption has no chain through the cipher, so eight blocks run side by side.
 PAKTON_AESNI void DecryptCBC(const uint8_t* rk, uint8_t* iv, const uint8_t* in, uint8_t* out,
                              size_t blocks) {
@@ -118,6 +174,7 @@ void EncryptECB(const uint8_t*, const uint8_t*, uint8_t*, size_t) {}
 void DecryptECB(const uint8_t*, const uint8_t*, uint8_t*, size_t) {}
 void EncryptCBC(const uint8_t*, uint8_t*, const uint8_t*, uint8_t*, size_t) {}
 void DecryptCBC(const uint8_t*, uint8_t*, const uint8_t*, uint8_t*, size_t) {}
+void EncryptCBCChains(const uint8_t*, TChain*, size_t, bool) {}
 
 }  // namespace pakton::aesni
 

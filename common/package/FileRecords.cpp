@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -247,7 +248,7 @@ void TPreparedRecord::Prepare(const TAES256& cipher, const std::atomic<bool>* ab
     FState = FSource.Compress ? psInPieces : psStreamed;
     return;
   }
-  Seal(cipher);
+  Fill();
 }
 
 // A link is looked at only when opening fails, so an ordinary file costs no extra call.
@@ -264,33 +265,45 @@ std::unique_ptr<TFileStream> TPreparedRecord::OpenSource() {
   }
 }
 
-// A file that fits a buffer is read, compressed and encrypted here in one step each, so the
-// writer only appends the bytes.
-void TPreparedRecord::Seal(const TAES256& cipher) {
+// A file that fits a buffer is read and compressed here in one step each, into the record's
+// own buffer with room for the padding, so that the writer only encrypts and appends it.
+void TPreparedRecord::Fill() {
   const std::unique_ptr<TFileStream> file = std::move(FFile);
   if (FSize == 0) return;
-  const auto buffers = TReusePool<TWorkBuffers>::Shared().Take();
   const auto size = static_cast<size_t>(FSize);
-  uint8_t* stored = buffers->Plain.get();
   try {
-    file->ReadBuffer(stored, size);
-  } catch (const EPaktonError&) {
+    if (!FSource.Compress) {
+      FContents = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(EncryptedSizeOf(FSize)));
+      file->ReadBuffer(FContents.get(), size);
+    } else {
+      const auto buffers = TReusePool<TWorkBuffers>::Shared().Take();
+      file->ReadBuffer(buffers->Plain.get(), size);
+      FContents = std::make_unique_for_overwrite<uint8_t[]>(CompressWholeBound(size) + kAESBlockSize);
+      const size_t packed = CompressWhole({buffers->Plain.get(), size}, {FContents.get(), CompressWholeBound(size)});
+      // A zlib stream as long as the file would read as stored data: the file goes in unchanged.
+      if (packed == size) std::memcpy(FContents.get(), buffers->Plain.get(), size);
+      else FStoredSize = static_cast<int64_t>(packed);
+    }
+  } catch (const EStreamError&) {
+    FContents.reset();
     FState = psReadFailed;
     return;
   }
-  if (FSource.Compress) {
-    const size_t packed = CompressWhole({stored, size}, {buffers->Compressed.get(), CompressWholeBound(size)});
-    // A zlib stream as long as the file would read as stored data: the file goes in unchanged.
-    if (packed != size) {
-      stored = buffers->Compressed.get();
-      FStoredSize = static_cast<int64_t>(packed);
-    }
-  }
-  const auto sealed = static_cast<size_t>(EncryptedSizeOf(FStoredSize));
-  std::fill(stored + FStoredSize, stored + sealed, uint8_t{0});
-  FSealed = std::make_unique_for_overwrite<uint8_t[]>(sealed);
-  TAESBlock chain{};
-  cipher.EncryptCBC(chain, stored, FSealed.get(), sealed / kAESBlockSize);
+  std::fill(FContents.get() + FStoredSize, FContents.get() + EncryptedSizeOf(FStoredSize), uint8_t{0});
+  FChain = {.In = FContents.get(),
+            .Out = FContents.get(),
+            .Blocks = static_cast<size_t>(EncryptedSizeOf(FStoredSize)) / kAESBlockSize};
+}
+
+// The first record is encrypted all the way; the others go along as far as that takes and
+// carry on from there the next time.
+void TPreparedRecord::EncryptTogether(std::span<TPreparedRecord* const> records, const TAES256& cipher) {
+  if (records.empty() || records[0]->FChain.Blocks == 0) return;
+  std::vector<TAES256::TChain> chains;
+  chains.reserve(records.size());
+  for (TPreparedRecord* record : records) chains.push_back(record->FChain);
+  cipher.EncryptCBCChains(chains, true);
+  for (size_t i = 0; i < records.size(); ++i) records[i]->FChain = chains[i];
 }
 
 TRecordResult TPreparedRecord::Write(TStream& out, const TAES256& cipher, const TRecordEvents& events) {
@@ -315,6 +328,8 @@ TRecordResult TPreparedRecord::Write(TStream& out, const TAES256& cipher, const 
   if (FState == psStreamed) return WriteStreamed(out, cipher, events);
 
   Notify(events.OnFileEncrypt, 0);
+  const std::array<TPreparedRecord*, 1> self{this};
+  EncryptTogether(self, cipher);
   const int32_t encryptedSize = EncryptedSizeOf(FStoredSize);
   WriteRecordStart(out,
                    {.StoredSize = static_cast<int32_t>(FStoredSize),
@@ -322,7 +337,7 @@ TRecordResult TPreparedRecord::Write(TStream& out, const TAES256& cipher, const 
                     .EncryptedSize = encryptedSize,
                     .StartFlag = FSource.StartFlag},
                    FEncryptedName);
-  out.WriteBuffer(FSealed.get(), static_cast<size_t>(encryptedSize));
+  out.WriteBuffer(FContents.get(), static_cast<size_t>(encryptedSize));
   Notify(events.OnFileEncrypt, 100);
   return TRecordResult::rrWritten;
 }
@@ -446,9 +461,10 @@ TRecordPipeline::TRecordPipeline(std::shared_ptr<const TAES256> cipher,
 
 TRecordPipeline::TRecordPipeline(std::shared_ptr<const TAES256> cipher, size_t count,
                                  std::function<TRecordSource(size_t index)> sourceOf)
-    : FJobs(
+    : FCipher(std::move(cipher)),
+      FJobs(
           count,
-          [cipher = std::move(cipher), sourceOf = std::move(sourceOf)](size_t index, const std::atomic<bool>& stop) {
+          [cipher = FCipher, sourceOf = std::move(sourceOf)](size_t index, const std::atomic<bool>& stop) {
             auto record = std::make_unique<TPreparedRecord>(sourceOf(index));
             record->Prepare(*cipher, &stop);
             return record;
@@ -457,7 +473,20 @@ TRecordPipeline::TRecordPipeline(std::shared_ptr<const TAES256> cipher, size_t c
 
 TRecordPipeline::~TRecordPipeline() = default;
 
-std::unique_ptr<TPreparedRecord> TRecordPipeline::Take(size_t index) { return std::move(FJobs.Wait(index)); }
+// Enough records side by side to keep the cipher's lanes busy while the short ones end.
+constexpr size_t kRecordsEncryptedTogether = 16;
+
+std::unique_ptr<TPreparedRecord> TRecordPipeline::Take(size_t index) {
+  std::unique_ptr<TPreparedRecord> record = std::move(FJobs.Wait(index));
+  std::vector<TPreparedRecord*> ready{record.get()};
+  for (size_t next = index + 1; ready.size() < kRecordsEncryptedTogether; ++next) {
+    std::unique_ptr<TPreparedRecord>* result = FJobs.Ready(next);
+    if (!result) break;
+    ready.push_back(result->get());
+  }
+  TPreparedRecord::EncryptTogether(ready, *FCipher);
+  return record;
+}
 
 TRecordResult WriteFileRecord(TStream& out, const TRecordSource& source, std::span<const uint8_t> masterKey,
                               const TRecordEvents& events) {

@@ -59,7 +59,7 @@ public:
   EPrepareAborted() : EPaktonError("Aborted") {}
 };
 
-// A record in two halves: Prepare reads, compresses and encrypts the source (on any thread);
+// A record in two halves: Prepare reads and compresses the source (on any thread);
 // Write fires the events on the caller's thread in the order of a sequential run
 // (the compression progress is replayed) and appends the record. A file larger than a
 // piece is only opened by Prepare: Write compresses its pieces on worker threads while it
@@ -76,23 +76,28 @@ public:
   void Prepare(const TAES256& cipher, const std::atomic<bool>* abort = nullptr);
   // cipher: the key Prepare had.
   TRecordResult Write(TStream& out, const TAES256& cipher, const TRecordEvents& events);
+  // Encrypts the contents Prepare left in memory of the first record, with those of the others
+  // side by side, which is several times faster than one after another; Write does it for a
+  // record left out.
+  static void EncryptTogether(std::span<TPreparedRecord* const> records, const TAES256& cipher);
 
 private:
-  // psSealed: the record's contents are ready, encrypted; psStreamed: a large file stored
-  // unchanged, encrypted from the file as it is written.
-  enum TState { psSealed, psStreamed, psInPieces, psUnopened, psReadFailed };
+  // psInMemory: the contents are in FContents, compressed or not, padded; psStreamed: a large
+  // file stored unchanged, encrypted from the file as it is written.
+  enum TState { psInMemory, psStreamed, psInPieces, psUnopened, psReadFailed };
   std::unique_ptr<TFileStream> OpenSource();
-  void Seal(const TAES256& cipher);
+  void Fill();
   TRecordResult WriteInPieces(TStream& out, const TAES256& cipher, const TRecordEvents& events);
   TRecordResult WriteStreamed(TStream& out, const TAES256& cipher, const TRecordEvents& events);
 
   TRecordSource FSource;
-  TState FState = psSealed;
+  TState FState = psInMemory;
   std::unique_ptr<TFileStream> FFile;
   int64_t FSize = 0;
   int64_t FStoredSize = 0;
   TBytes FEncryptedName;
-  std::unique_ptr<uint8_t[]> FSealed;  // EncryptedSizeOf(FStoredSize) bytes
+  std::unique_ptr<uint8_t[]> FContents;  // at least EncryptedSizeOf(FStoredSize) bytes
+  TAES256::TChain FChain{};              // the part of FContents still to encrypt, in place
 };
 
 // Prepares the records of many sources ahead of the writer on all cores, a few at a
@@ -110,12 +115,14 @@ public:
   TRecordPipeline(const TRecordPipeline&) = delete;
   TRecordPipeline& operator=(const TRecordPipeline&) = delete;
 
-  // Waits for record index (asked for in order) and hands it over.
+  // Waits for record index (asked for in order) and hands it over, encrypted together with
+  // the records behind it that are ready too.
   std::unique_ptr<TPreparedRecord> Take(size_t index);
 
 private:
   TRecordPipeline(std::shared_ptr<const TAES256> cipher,
                   const std::shared_ptr<const std::vector<TRecordSource>>& sources);
+  std::shared_ptr<const TAES256> FCipher;
   TOrderedJobs<std::unique_ptr<TPreparedRecord>> FJobs;
 };
 

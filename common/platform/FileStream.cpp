@@ -33,12 +33,12 @@ int OpenFlags(TFileMode mode) {
   return O_RDONLY;
 }
 
-// True for a regular file, which from then on reads blocking as any other.
+// True for a regular file, which from then on reads blocking as any other. Of the flags
+// F_SETFL changes, the file was opened with O_NONBLOCK alone, so no F_GETFL is needed first.
 bool SettleRegularFile(int fd) {
   struct stat info{};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  const int flags = ::fcntl(fd, F_GETFL);
-  return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+  return ::fcntl(fd, F_SETFL, 0) == 0;
 }
 
 }  // namespace

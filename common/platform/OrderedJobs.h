@@ -58,6 +58,14 @@ public:
   // Waits for result index, asked for in order, and rethrows the job's exception.
   TResult& Wait(size_t index) { return FState->Wait(index, FThreads == 0); }
 
+  // Result index if its job is done and did not throw, or nullptr, without waiting; for a
+  // caller that handles several results at once. Once done, a result stays where it is.
+  TResult* Ready(size_t index) {
+    std::lock_guard lock(FState->Mutex);
+    const bool ready = index < FState->Results.size() && FState->Done[index] && !FState->Errors[index];
+    return ready ? &FState->Results[index] : nullptr;
+  }
+
 private:
   struct TState {
     TState(size_t count, TJob job, size_t lookAhead)

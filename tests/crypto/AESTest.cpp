@@ -58,6 +58,42 @@ TEST_P(AESEngines, ManyBlocksAtOnceEqualOneAtATime) {
   EXPECT_EQ(all, single);
 }
 
+// Chains of all lengths (none, shorter and longer than the others, more chains than lanes),
+// in place or not, from zero and other IVs; first only as far as the first chain needs, then
+// the rest of the way.
+TEST_P(AESEngines, ChainsSideBySideEqualEachAlone) {
+  const TAES256 aes(kFipsKey);
+  const size_t lengths[] = {100, 0, 1, 2, 7, 8, 9, 1000, 3, 0, 64, 1};
+  std::vector<TBytes> plains, outs;
+  std::vector<TAES256::TChain> chains;
+  for (size_t i = 0; i < 70; ++i) {
+    const size_t blocks = lengths[i % std::size(lengths)] + (i / std::size(lengths));
+    plains.push_back(ToBytes(PseudoRandomBytes(16 * blocks, static_cast<int>(i))));
+    outs.push_back(i % 3 == 0 ? plains.back() : TBytes(16 * blocks, 0));
+  }
+  for (size_t i = 0; i < plains.size(); ++i) {
+    TAES256::TChain chain{.In = i % 3 == 0 ? outs[i].data() : plains[i].data(), .Out = outs[i].data(),
+                          .Blocks = plains[i].size() / 16};
+    if (i % 2 == 1) chain.IV[i % 16] = static_cast<uint8_t>(i);
+    chains.push_back(chain);
+  }
+  aes.EncryptCBCChains(chains, true);
+  EXPECT_EQ(chains[0].Blocks, 0u);
+  EXPECT_GT(chains[7].Blocks, 0u);  // 1000 blocks: not through when the first is
+  aes.EncryptCBCChains(chains);
+  for (size_t i = 0; i < plains.size(); ++i) {
+    SCOPED_TRACE("chain " + std::to_string(i));
+    TAESBlock iv{};
+    if (i % 2 == 1) iv[i % 16] = static_cast<uint8_t>(i);
+    TBytes alone(plains[i].size());
+    aes.EncryptCBC(iv, plains[i].data(), alone.data(), plains[i].size() / 16);
+    EXPECT_EQ(outs[i], alone);
+    EXPECT_EQ(chains[i].IV, iv);
+    EXPECT_EQ(chains[i].Blocks, 0u);
+    EXPECT_EQ(chains[i].Out, outs[i].data() + outs[i].size());
+  }
+}
+
 TEST_P(AESEngines, BothEnginesAgree) {
   const std::string plain = PseudoRandomBytes(16 * 40, 3);
   TBytes mine = EncryptBytesCBC(ToBytes(plain), ToBytes(PseudoRandomBytes(32, 4)));

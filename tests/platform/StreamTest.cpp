@@ -1,5 +1,9 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "TestSupport.h"
 #include "platform/Stream.h"
@@ -62,6 +66,27 @@ TEST(Stream, FileStreamCopyAndModes) {
   EXPECT_EQ(copy.Data(), payload.substr(10, 5));
   EXPECT_THROW(copy.CopyFrom(file, static_cast<int64_t>(payload.size())), EStreamError);
   EXPECT_THROW(TFileStream(dir / "missing", TFileMode::fmOpenRead), EStreamError);
+}
+
+// Sources are opened so that nothing but a regular file gets through, at once (a FIFO without
+// a writer would otherwise wait in the open); the file then reads as any other, blocking.
+TEST(Stream, OpenRegularTakesOnlyRegularFilesAndReadsBlocking) {
+  test::TTempDir dir;
+  const std::filesystem::path file = dir.Write("plain.txt", "inhalt");
+  TFileStream regular(file, TFileMode::fmOpenRegular);
+  const int flags = ::fcntl(regular.Handle(), F_GETFL);
+  ASSERT_GE(flags, 0);
+  EXPECT_EQ(flags & O_NONBLOCK, 0);
+  EXPECT_EQ(flags & O_ACCMODE, O_RDONLY);
+  char bytes[6];
+  regular.ReadBuffer(bytes, sizeof bytes);
+  EXPECT_EQ(std::string(bytes, sizeof bytes), "inhalt");
+
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir / "folder");
+  std::filesystem::create_symlink(file, dir / "link");
+  for (const char* name : {"fifo", "folder", "link", "missing"})
+    EXPECT_THROW(TFileStream(dir / name, TFileMode::fmOpenRegular), EStreamError) << name;
 }
 
 }  // namespace
