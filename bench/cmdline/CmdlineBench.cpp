@@ -79,6 +79,14 @@ fs::path CorpusOrGiven() {
   return given && *given ? fs::path(given) : Corpus();
 }
 
+// Each timed run starts with the disk quiet: the writes the run before left behind would
+// otherwise slow down whichever program comes next, most of all one that makes its output
+// durable before it ends (paktoncmd does, the peers do not).
+double SettledSeconds(const std::function<void()>& work) {
+  Run({"sync"});
+  return Seconds(work);
+}
+
 std::vector<std::string> Paktoncmd(std::vector<std::string> args) {
   args.insert(args.begin(), {(kProgramDir / "paktoncmd").string(), "/SI", "+", "/TH",
                              (kDataDir / "themes/Standard.tsd").string()});
@@ -147,14 +155,14 @@ void BM_CorpusAgainst7zAndTarGzip(benchmark::State& state) {
     std::vector<double> ours, sevenZip, gzip;
     for (int round = 0; round < 3; ++round) {
       for (const fs::path& made : {package, archive, tarball}) fs::remove(made);
-      ours.push_back(Seconds([&] {
+      ours.push_back(SettledSeconds([&] {
         Run(Paktoncmd({"/P", kPassword, "/T", package.string(), "/SR", corpus.string()}));
       }));
-      sevenZip.push_back(Seconds([&] {
+      sevenZip.push_back(SettledSeconds([&] {
         Run({"7z", "a", "-bso0", "-bsp0", std::string("-p") + kPassword, "-mx1", "-mhe=on", "-mmt=2",
              archive.string(), corpus.string()});
       }));
-      gzip.push_back(Seconds([&] { Run({"bash", "-c", "set -o pipefail; " + tarGzip}); }));
+      gzip.push_back(SettledSeconds([&] { Run({"bash", "-c", "set -o pipefail; " + tarGzip}); }));
     }
     const double oursMedian = Median(ours);
     state.SetIterationTime(oursMedian);
@@ -185,10 +193,10 @@ void BM_ExtractAgainst7z(benchmark::State& state) {
     for (int round = 0; round < 3; ++round) {
       fs::remove_all(oursTarget);
       fs::remove_all(peerTarget);
-      ours.push_back(Seconds([&] {
+      ours.push_back(SettledSeconds([&] {
         Run({"env", "DISPLAY=", "WAYLAND_DISPLAY=", package.string(), "/p", kPassword, "/t", oursTarget.string()});
       }));
-      sevenZip.push_back(Seconds([&] {
+      sevenZip.push_back(SettledSeconds([&] {
         Run({"7z", "x", "-bso0", "-bsp0", std::string("-p") + kPassword, "-mmt=2", "-o" + peerTarget.string(),
              archive.string()});
       }));
