@@ -28,7 +28,8 @@ static_assert(sizeof(TSDFLayoutEx) == kLayoutBlockSize, "the layout block is sto
 
 constexpr mode_t kPackageMode = 0755;  // packages start as programs
 // The package goes to the disk while it is written: the fsync before its rename then waits
-// for the last few megabytes only, not for all of them with the other cores idle.
+// for the last few megabytes only, not for all of them and the file system's journal with the
+// other cores idle.
 constexpr int64_t kWriteBehindBytes = 8 << 20;
 
 bool IsExistingFile(const std::string& fileName) {
@@ -96,8 +97,7 @@ void TSelfdecryptor::OpenOutput() {
 // Only a package whose every byte reached the disk takes the target's name.
 void TSelfdecryptor::CommitOutput() {
   FOutput->Flush();
-  if (::fsync(FStrmOutFile->Handle()) != 0)
-    throw EStreamError("Cannot write " + FTemporary->Path().string());
+  FStrmOutFile->Sync();
   FStrmOutFile->Close();
   std::error_code error;
   std::filesystem::rename(FTemporary->Path(), FOutputFileName, error);

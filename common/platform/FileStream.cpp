@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <future>
+#include <system_error>
 #include <utility>
 
 namespace pakton {
@@ -45,6 +48,22 @@ bool SettleRegularFile(int fd) {
 
 // --- TFileStream -----------------------------------------------------------
 
+// An fdatasync on a thread of its own: on a large new file the journal commit alone takes
+// tens of milliseconds, which the writer need not wait for.
+struct TFileStream::TWriteBack {
+  std::future<int> Running;  // the fdatasync's errno, 0 for success
+  int Error = 0;             // the first failure, for the next Sync to report
+
+  bool Busy() const {
+    return Running.valid() && Running.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+  }
+  void Collect() {
+    if (!Running.valid()) return;
+    const int error = Running.get();
+    if (Error == 0) Error = error;
+  }
+};
+
 TFileStream::TFileStream(const std::filesystem::path& path, TFileMode mode) : FFileName(path) {
   const mode_t permissions = mode == TFileMode::fmCreatePrivate ? 0600 : 0644;
   FFd = ::open(path.c_str(), OpenFlags(mode) | O_CLOEXEC, permissions);
@@ -58,13 +77,21 @@ TFileStream::TFileStream(const std::filesystem::path& path, TFileMode mode) : FF
   }
 }
 
+// A write-back under way still uses the descriptor.
 TFileStream::~TFileStream() {
+  if (FWriteBack) FWriteBack->Collect();
   if (FFd >= 0) ::close(FFd);
 }
 
 void TFileStream::Close() {
   if (FFd < 0) return;
+  if (FWriteBack) FWriteBack->Collect();
+  const int lost = FWriteBack ? FWriteBack->Error : 0;
   if (::close(std::exchange(FFd, -1)) != 0) FailSystem("Cannot write", FFileName);
+  if (lost != 0) {
+    errno = lost;
+    FailSystem("Cannot write", FFileName);
+  }
 }
 
 size_t TFileStream::Read(void* buffer, size_t count) {
@@ -86,15 +113,29 @@ size_t TFileStream::Write(const void* buffer, size_t count) {
   }
 }
 
-// Only a hint to the system: a failure shows at the fsync that follows.
 void TFileStream::StartWriteBack(size_t written) {
   FNotStarted += static_cast<int64_t>(written);
   if (FNotStarted < FWriteBehind) return;
+  if (!FWriteBack) FWriteBack = std::make_unique<TWriteBack>();
+  if (FWriteBack->Busy()) return;
+  FWriteBack->Collect();
   FNotStarted = 0;
-  const off_t end = ::lseek(FFd, 0, SEEK_CUR);
-  if (end <= FStartedUpTo) return;
-  ::sync_file_range(FFd, FStartedUpTo, end - FStartedUpTo, SYNC_FILE_RANGE_WRITE);
-  FStartedUpTo = end;
+  try {
+    FWriteBack->Running = std::async(std::launch::async, [fd = FFd] { return ::fdatasync(fd) == 0 ? 0 : errno; });
+  } catch (const std::system_error&) {
+    // No thread to spare: the closing Sync does it all.
+  }
+}
+
+void TFileStream::Sync() {
+  if (FWriteBack) {
+    FWriteBack->Collect();
+    if (FWriteBack->Error != 0) {
+      errno = FWriteBack->Error;
+      FailSystem("Cannot write", FFileName);
+    }
+  }
+  if (::fsync(FFd) != 0) FailSystem("Cannot write", FFileName);
 }
 
 int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin) {

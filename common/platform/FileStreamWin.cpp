@@ -44,6 +44,9 @@ bool IsRegularFile(int fd) {
 
 }  // namespace
 
+// Write-back is left to the system's lazy writer here.
+struct TFileStream::TWriteBack {};
+
 TFileStream::TFileStream(const std::filesystem::path& path, TFileMode mode) : FFileName(path) {
   const int flags = OpenFlags(mode);
   // Others may read the file meanwhile, as the package file is read by every copy of the stub.
@@ -73,8 +76,11 @@ size_t TFileStream::Read(void* buffer, size_t count) {
   return static_cast<size_t>(n);
 }
 
-// The system's lazy writer keeps its own pace here.
 void TFileStream::StartWriteBack(size_t) {}
+
+void TFileStream::Sync() {
+  if (::_commit(FFd) != 0) FailSystem("Cannot write", FFileName);
+}
 
 size_t TFileStream::Write(const void* buffer, size_t count) {
   const int n = ::_write(FFd, buffer, static_cast<unsigned>(std::min<size_t>(count, 1u << 30)));

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -81,18 +82,21 @@ public:
   int Handle() const { return FFd; }
   // Closes now; a failure here can mean lost data, so it throws instead of passing silently.
   void Close();
-  // From now on every `every` bytes written start on their way to the disk at once, so that a
-  // closing fsync finds little left to write while the other cores wait.
+  // Makes what was written durable (fsync); throws if that or an earlier write-back failed.
+  void Sync();
+  // From now on every `every` bytes written are made durable in the background, so that the
+  // closing Sync finds little left to do while the other cores wait.
   void WriteBehind(int64_t every) { FWriteBehind = every; }
 
 private:
+  struct TWriteBack;  // the one under way, where the system has one
   void StartWriteBack(size_t written);
 
   std::filesystem::path FFileName;
   int FFd = -1;
-  int64_t FWriteBehind = 0;    // 0: the system's own pace
-  int64_t FNotStarted = 0;     // bytes written since write-back was last started
-  int64_t FStartedUpTo = 0;    // write-back started for the file up to here
+  int64_t FWriteBehind = 0;  // 0: the system's own pace
+  int64_t FNotStarted = 0;   // bytes written since write-back was last started
+  std::unique_ptr<TWriteBack> FWriteBack;
 };
 
 // Growable in-memory stream.

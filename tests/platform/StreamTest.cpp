@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "TestSupport.h"
+#include "ThreadStartLimit.h"
+#include "platform/Files.h"
 #include "platform/Stream.h"
 
 namespace pakton {
@@ -66,6 +69,38 @@ TEST(Stream, FileStreamCopyAndModes) {
   EXPECT_EQ(copy.Data(), payload.substr(10, 5));
   EXPECT_THROW(copy.CopyFrom(file, static_cast<int64_t>(payload.size())), EStreamError);
   EXPECT_THROW(TFileStream(dir / "missing", TFileMode::fmOpenRead), EStreamError);
+}
+
+// Written behind in the background (or, with no thread to spare, all at the closing Sync):
+// every byte lands where it was written, a part written again over earlier bytes too.
+TEST(Stream, WriteBehindKeepsEveryByteWithOrWithoutAThread) {
+  test::TTempDir dir;
+  const std::string payload = test::PseudoRandomBytes(3 << 20, 9);
+  for (const bool threads : {true, false}) {
+    SCOPED_TRACE(threads ? "with threads" : "without");
+    std::optional<test::TThreadStartLimit> limit;
+    if (!threads) limit.emplace(0);
+    const std::filesystem::path path = dir / (threads ? "a.bin" : "b.bin");
+    {
+      TFileStream file(path, TFileMode::fmCreate);
+      file.WriteBehind(64 << 10);
+      for (size_t done = 0; done < payload.size();) {
+        const size_t n = std::min<size_t>(payload.size() - done, 10000 + done % 70000);
+        file.WriteBuffer(payload.data() + done, n);
+        done += n;
+      }
+      file.SetPosition(100);
+      file.WriteBytes("header");
+      file.Sync();
+      file.Close();
+    }
+    std::string expected = payload;
+    expected.replace(100, 6, "header");
+    EXPECT_TRUE(ReadWholeFile(path) == expected);
+    if (limit) {
+      EXPECT_GT(limit->Refused(), 0);
+    }
+  }
 }
 
 // Sources are opened so that nothing but a regular file gets through, at once (a FIFO without
