@@ -4,7 +4,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +23,7 @@
 #include "package/BufferedStreams.h"
 #include "package/StoredNames.h"
 #include "platform/Files.h"
+#include "platform/OrderedJobs.h"
 #include "platform/PendingFile.h"
 #include "platform/ReusePool.h"
 #include "platform/TempFiles.h"
@@ -328,8 +328,7 @@ TRecordResult TPreparedRecord::Write(TStream& out, const TAES256& cipher, const 
   if (FState == psStreamed) return WriteStreamed(out, cipher, events);
 
   Notify(events.OnFileEncrypt, 0);
-  const std::array<TPreparedRecord*, 1> self{this};
-  EncryptTogether(self, cipher);
+  cipher.EncryptCBC(FChain.IV, FChain.In, FChain.Out, FChain.Blocks);  // what EncryptTogether left
   const int32_t encryptedSize = EncryptedSizeOf(FStoredSize);
   WriteRecordStart(out,
                    {.StoredSize = static_cast<int32_t>(FStoredSize),
@@ -444,48 +443,6 @@ TRecordResult TPreparedRecord::WriteInPieces(TStream& out, const TAES256& cipher
   WriteRecordHeader(out, header);
   out.SetPosition(end);
   return TRecordResult::rrWritten;
-}
-
-// Records up to a megabyte are held compressed and encrypted until written: the look-ahead bounds memory.
-// The workers are woken when half of it is used up, so it is wide enough to let them run on
-// through many small files. The jobs hold their own share of the sources: one stuck on a
-// source outlives the pipeline.
-constexpr size_t kRecordsAheadPerThread = 8;
-
-TRecordPipeline::TRecordPipeline(std::shared_ptr<const TAES256> cipher, std::vector<TRecordSource> sources)
-    : TRecordPipeline(std::move(cipher), std::make_shared<const std::vector<TRecordSource>>(std::move(sources))) {}
-
-TRecordPipeline::TRecordPipeline(std::shared_ptr<const TAES256> cipher,
-                                 const std::shared_ptr<const std::vector<TRecordSource>>& sources)
-    : TRecordPipeline(std::move(cipher), sources->size(), [sources](size_t index) { return (*sources)[index]; }) {}
-
-TRecordPipeline::TRecordPipeline(std::shared_ptr<const TAES256> cipher, size_t count,
-                                 std::function<TRecordSource(size_t index)> sourceOf)
-    : FCipher(std::move(cipher)),
-      FJobs(
-          count,
-          [cipher = FCipher, sourceOf = std::move(sourceOf)](size_t index, const std::atomic<bool>& stop) {
-            auto record = std::make_unique<TPreparedRecord>(sourceOf(index));
-            record->Prepare(*cipher, &stop);
-            return record;
-          },
-          kRecordsAheadPerThread * TOrderedJobs<std::unique_ptr<TPreparedRecord>>::ThreadsFor(count) + 2) {}
-
-TRecordPipeline::~TRecordPipeline() = default;
-
-// Enough records side by side to keep the cipher's lanes busy while the short ones end.
-constexpr size_t kRecordsEncryptedTogether = 16;
-
-std::unique_ptr<TPreparedRecord> TRecordPipeline::Take(size_t index) {
-  std::unique_ptr<TPreparedRecord> record = std::move(FJobs.Wait(index));
-  std::vector<TPreparedRecord*> ready{record.get()};
-  for (size_t next = index + 1; ready.size() < kRecordsEncryptedTogether; ++next) {
-    std::unique_ptr<TPreparedRecord>* result = FJobs.Ready(next);
-    if (!result) break;
-    ready.push_back(result->get());
-  }
-  TPreparedRecord::EncryptTogether(ready, *FCipher);
-  return record;
 }
 
 TRecordResult WriteFileRecord(TStream& out, const TRecordSource& source, std::span<const uint8_t> masterKey,

@@ -16,7 +16,6 @@
 #include "package/Compression.h"
 #include "platform/Bytes.h"
 #include "package/PackageReader.h"
-#include "platform/OrderedJobs.h"
 #include "platform/Stream.h"
 
 namespace pakton {
@@ -77,8 +76,8 @@ public:
   // cipher: the key Prepare had.
   TRecordResult Write(TStream& out, const TAES256& cipher, const TRecordEvents& events);
   // Encrypts the contents Prepare left in memory of the first record, with those of the others
-  // side by side, which is several times faster than one after another; Write does it for a
-  // record left out.
+  // side by side, which is several times faster than one after another. Write encrypts
+  // whatever is left.
   static void EncryptTogether(std::span<TPreparedRecord* const> records, const TAES256& cipher);
 
 private:
@@ -98,32 +97,6 @@ private:
   TBytes FEncryptedName;
   std::unique_ptr<uint8_t[]> FContents;  // at least EncryptedSizeOf(FStoredSize) bytes
   TAES256::TChain FChain{};              // the part of FContents still to encrypt, in place
-};
-
-// Prepares the records of many sources ahead of the writer on all cores, a few at a
-// time so memory stays bounded, and hands them out in order.
-class TRecordPipeline {
-public:
-  TRecordPipeline(std::shared_ptr<const TAES256> cipher, std::vector<TRecordSource> sources);
-  // The sources made by the workers as they come to them, so that thousands of paths are not
-  // all made before the first file is read. sourceOf must own what it uses.
-  TRecordPipeline(std::shared_ptr<const TAES256> cipher, size_t count,
-                  std::function<TRecordSource(size_t index)> sourceOf);
-  // Returns at once, also while a worker is stuck on a source (a hung network mount): the
-  // worker is left to finish on its own.
-  ~TRecordPipeline();
-  TRecordPipeline(const TRecordPipeline&) = delete;
-  TRecordPipeline& operator=(const TRecordPipeline&) = delete;
-
-  // Waits for record index (asked for in order) and hands it over, encrypted together with
-  // the records behind it that are ready too.
-  std::unique_ptr<TPreparedRecord> Take(size_t index);
-
-private:
-  TRecordPipeline(std::shared_ptr<const TAES256> cipher,
-                  const std::shared_ptr<const std::vector<TRecordSource>>& sources);
-  std::shared_ptr<const TAES256> FCipher;
-  TOrderedJobs<std::unique_ptr<TPreparedRecord>> FJobs;
 };
 
 // Appends one record to out at its position. A source that cannot be opened or read, is

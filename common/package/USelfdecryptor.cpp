@@ -14,6 +14,7 @@
 #include "package/BufferedStreams.h"
 #include "package/Compression.h"
 #include "package/FileRecords.h"
+#include "package/RecordPipeline.h"
 #include "package/KeyTable.h"
 #include "package/PackageFormat.h"
 #include "package/StoredNames.h"

@@ -14,6 +14,7 @@
 #include "TestSupport.h"
 #include "ThreadStartLimit.h"
 #include "crypto/AESCBC.h"
+#include "package/RecordPipeline.h"
 #include "package/StoredNames.h"
 #include "platform/Files.h"
 
