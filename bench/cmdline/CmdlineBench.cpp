@@ -79,9 +79,9 @@ fs::path CorpusOrGiven() {
   return given && *given ? fs::path(given) : Corpus();
 }
 
-// Each timed run starts with the disk quiet: the writes the run before left behind would
-// otherwise slow down whichever program comes next, most of all one that makes its output
-// durable before it ends (paktoncmd does, the peers do not).
+// A packing run starts with the disk quiet: paktoncmd makes its package durable before it
+// ends (the peers do not), so it would otherwise also wait for the writes the run before left
+// behind.
 double SettledSeconds(const std::function<void()>& work) {
   Run({"sync"});
   return Seconds(work);
@@ -193,10 +193,10 @@ void BM_ExtractAgainst7z(benchmark::State& state) {
     for (int round = 0; round < 3; ++round) {
       fs::remove_all(oursTarget);
       fs::remove_all(peerTarget);
-      ours.push_back(SettledSeconds([&] {
+      ours.push_back(Seconds([&] {
         Run({"env", "DISPLAY=", "WAYLAND_DISPLAY=", package.string(), "/p", kPassword, "/t", oursTarget.string()});
       }));
-      sevenZip.push_back(SettledSeconds([&] {
+      sevenZip.push_back(Seconds([&] {
         Run({"7z", "x", "-bso0", "-bsp0", std::string("-p") + kPassword, "-mmt=2", "-o" + peerTarget.string(),
              archive.string()});
       }));
