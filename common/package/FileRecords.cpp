@@ -111,13 +111,10 @@ struct TDeflatedPiece {
   int64_t PlainSize = 0;
 };
 
-// Buffers for a piece or a file no larger, reused from file to file and never cleared: each
-// is filled before it is read. Both leave room for a block of padding.
+// A buffer for a piece's or a small file's plain bytes, reused from file to file and never
+// cleared: each read fills it.
 struct TWorkBuffers {
-  const std::unique_ptr<uint8_t[]> Plain =
-      std::make_unique_for_overwrite<uint8_t[]>(kRecordPieceSize + kAESBlockSize);
-  const std::unique_ptr<uint8_t[]> Compressed =
-      std::make_unique_for_overwrite<uint8_t[]>(CompressWholeBound(kRecordPieceSize) + kAESBlockSize);
+  const std::unique_ptr<uint8_t[]> Plain = std::make_unique_for_overwrite<uint8_t[]>(kRecordPieceSize);
 };
 
 TDeflatedPiece DeflatePieceOf(TLockedSource& source, size_t index, int64_t size, bool last) {
